@@ -1,0 +1,31 @@
+# Veltra: the two commands a newcomer needs are `make run` and `make test`.
+SHELL := /bin/bash
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps web build run test test-unit test-web test-e2e test-window bench clean
+
+all: build
+
+deps:
+	scripts/install-deps.sh
+
+web: deps
+	cd web && npm run build
+
+build: web
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@echo "Built $(BUILD_DIR)/veltra"
+
+run: build
+	scripts/run.sh
+
+test: build
+	scripts/test.sh
+
+bench: build
+	scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD_DIR) web/build web/.svelte-kit

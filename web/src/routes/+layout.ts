@@ -1,0 +1,3 @@
+// The application runs entirely in the web view: no server rendering, no prerendering.
+export const ssr = false;
+export const prerender = false;
