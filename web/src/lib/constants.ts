@@ -5,7 +5,7 @@ const env = import.meta.env;
 
 export const APP_NAME = 'Nuvaro';
 
-export const WEBUI_BASE_URL: string = env.VITE_WEBUI_BASE_URL || 'http://127.0.0.1:8080';
+export const WEBUI_BASE_URL: string = env.VITE_WEBUI_BASE_URL || 'http://127.0.0.1:8765';
 export const WEBUI_API_BASE_URL = `${WEBUI_BASE_URL}/api/v1`;
 export const WEBUI_API_ROOT_URL = `${WEBUI_BASE_URL}/api`;
 export const OLLAMA_API_BASE_URL = `${WEBUI_BASE_URL}/ollama`;
