@@ -17,6 +17,7 @@ export class IncrementalBlocks {
 
 	/** The blocks of `text`, equal to `renderBlocks(text)`. */
 	update(text: string): Block[] {
+		if (text.includes('\r')) text = text.replace(/\r\n?/g, '\n');
 		if (text === this.text) return this.current;
 		if (!text.startsWith(this.text.slice(0, this.settledEnd))) {
 			this.settled = [];

@@ -1,6 +1,6 @@
 // Reply Markdown: marked splits a reply into blocks; code blocks are drawn by the code-block
 // component, every other block becomes sanitised HTML through the renderer below.
-import { Marked, type Token, type Tokens } from 'marked';
+import { Lexer, Marked, type MarkedExtension, type Token, type Tokens } from 'marked';
 import { sanitizeHtml } from './sanitize';
 
 export type Block =
@@ -10,10 +10,39 @@ export type Block =
 const escapeHtml = (text: string) =>
 	text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 
-/** Block lexing with marked's default options. */
-const lexing = new Marked();
+/**
+ * Formulas pass through Markdown untouched, so that the typesetter finds them as written:
+ * otherwise "\\(" loses its backslash as an escape and "_" or "*" inside "$...$" turn into
+ * emphasis. Delimiters as the typesetter knows them; an unclosed one stays plain text.
+ */
+const MATH_SPANS = [
+	/^\$\$[\s\S]+?\$\$/,
+	/^\$(?:\\[\s\S]|[^\\$])+?\$/,
+	/^\\\([\s\S]+?\\\)/,
+	/^\\\[[\s\S]+?\\\]/,
+	// "[ text ](url)" is a link, not a formula.
+	/^\[ [\s\S]+? \](?![(\[])/
+];
 
-const rendering = new Marked({
+const mathPassThrough: MarkedExtension = {
+	extensions: [
+		{
+			name: 'mathSpan',
+			level: 'inline',
+			start: (src: string) => src.match(/\$|\\[([]|\[ /)?.index,
+			tokenizer(src: string) {
+				for (const pattern of MATH_SPANS) {
+					const match = pattern.exec(src);
+					if (match) return { type: 'mathSpan', raw: match[0] };
+				}
+				return undefined;
+			},
+			renderer: (token) => `<span style="color: #000;">${escapeHtml(token.raw)}</span>`
+		}
+	]
+};
+
+const rendering = new Marked(mathPassThrough, {
 	gfm: true,
 	breaks: true,
 	renderer: {
@@ -38,8 +67,9 @@ const rendering = new Marked({
 	}
 });
 
+/** Block tokens only: the inline content of each block is lexed again when it is rendered. */
 export function lexBlocks(text: string): Token[] {
-	return lexing.lexer(text);
+	return new Lexer({ gfm: true }).blockTokens(text, []);
 }
 
 const HTML_CACHE_LIMIT = 4000;
@@ -74,5 +104,5 @@ export function toBlocks(tokens: Token[], start: number, out: Block[] = []): Blo
 
 /** The blocks of a whole text, lexed at once. */
 export function renderBlocks(text: string): Block[] {
-	return toBlocks(lexBlocks(text), 0);
+	return toBlocks(lexBlocks(text.replace(/\r\n?/g, '\n')), 0);
 }
