@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "app/context.hpp"
 #include "core/big_stack_thread.hpp"
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
 
   std::optional<Result<app::Context>> context;
   const bool started = run_on_big_stack([&] {
-    context.emplace(app::build_context(embedded_assets(), window_icon_rgba(), options.value(), std::getenv));
+    context.emplace(app::build_context(embedded_assets(), window_icon_rgba(), options.value(),
+                                      [](const char* name) -> const char* { return std::getenv(name); }));
   });
   if (!started) {
     std::fputs("unable to create thread with 8MiB stack\n", stderr);

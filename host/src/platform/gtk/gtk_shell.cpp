@@ -1,5 +1,6 @@
 // The WebKitGTK shell: one GTK window holding one web view on the app:// origin.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -148,6 +149,12 @@ void build_window(Shell& shell, WebKitWebContext* web_context) {
   }
 }
 
+// SIGTERM and SIGINT close the window like its close button, so the exit status stays 0.
+gboolean on_stop_signal(gpointer window) {
+  gtk_widget_destroy(GTK_WIDGET(window));
+  return G_SOURCE_CONTINUE;  // removed by run_shell once the loop has ended
+}
+
 }  // namespace
 
 Result<int> run_shell(const app::Context& context, int argc, char** argv) {
@@ -162,9 +169,14 @@ Result<int> run_shell(const app::Context& context, int argc, char** argv) {
   Shell shell{context};
   build_window(shell, web_context.get());
   webkit_web_view_load_uri(shell.view, context.start_url.c_str());
+  const guint term = g_unix_signal_add(SIGTERM, on_stop_signal, shell.window);
+  const guint interrupt = g_unix_signal_add(SIGINT, on_stop_signal, shell.window);
   gtk_widget_show_all(shell.window);
   gtk_widget_grab_focus(GTK_WIDGET(shell.view));
   gtk_main();
+  // The window is gone; a later signal must not reach the destroyed widget.
+  g_source_remove(term);
+  g_source_remove(interrupt);
   return shell.exit_status;
 }
 
