@@ -1,5 +1,7 @@
 #include "http/common.hpp"
 
+#include <regex>
+
 namespace veltra::http {
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -82,6 +84,11 @@ std::optional<User> require_admin(const Services& services, const httplib::Reque
 }
 
 bool is_self_or_admin(const User& user, const std::string& id) { return user.id == id || user.is_admin(); }
+
+bool valid_phone(const std::string& phone) {
+  static const std::regex pattern("1[3-9][0-9]{9}");
+  return std::regex_match(phone, pattern);
+}
 
 std::string url_encode(std::string_view text) {
   static const char digits[] = "0123456789ABCDEF";

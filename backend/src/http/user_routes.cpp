@@ -1,5 +1,3 @@
-#include <regex>
-
 #include "http/common.hpp"
 #include "http/routes.hpp"
 #include "json/records.hpp"
@@ -63,6 +61,29 @@ void register_user_routes(httplib::Server& server, Services& services) {
     json record = user_json(guest);
     record["token"] = services.users.create_session(guest.id, services.settings.token_lifetime_seconds);
     send_json(res, 200, record);
+  });
+
+  // The account dialog changes name, picture and the bound phone number.
+  server.Post(R"(/api/v1/users/([^/]+)/simple-update)", [&services](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    auto user = require_owner(services, req, res, req.matches[1]);
+    if (!user) return;
+    auto body = parse_object(req, res);
+    if (!body) return;
+    std::string name = str_member(*body, "name", user->name);
+    std::string picture = str_member(*body, "profile_image_url", user->profile_image_url);
+    std::string phone = str_member(*body, "phone", user->phone);
+    if (name.empty() || name.size() > 100) return send_error(res, 400, "名称不能为空，且不超过 100 个字符");
+    if (picture.size() > 2 * 1024 * 1024) return send_error(res, 400, "头像太大");
+    if (phone != user->phone) {
+      if (!valid_phone(phone)) return send_error(res, 400, "手机号码格式不正确");
+      if (services.users.find_by_phone(phone)) return send_error(res, 400, "该手机号已绑定其他账号");
+    }
+    user->name = name;
+    user->profile_image_url = picture;
+    user->phone = phone;
+    services.users.save_profile(*user);
+    send_json(res, 200, user_json(*services.users.find(user->id)));
   });
 
   server.Get(R"(/api/v1/users/([^/]+)/apikey)", [&services](const httplib::Request& req, httplib::Response& res) {

@@ -106,7 +106,7 @@ std::vector<Agent> AgentStore::market(const std::string& user_id) {
   auto guard = db_.lock();
   auto stmt = db_.prepare(AGENT_FIELDS ", COALESCE(f.id, '') " AGENT_FROM
                           "LEFT JOIN favorites f ON f.agent_id = a.id AND f.user_id = ?1 "
-                          "ORDER BY a.predefined DESC, a.created_at, a.id");
+                          "ORDER BY a.predefined DESC, a.created_at, a.rowid");
   stmt.bind(1, user_id);
   std::vector<Agent> out;
   while (stmt.step()) {
@@ -147,7 +147,7 @@ std::vector<Favorite> AgentStore::favorites(const std::string& user_id, bool use
   auto guard = db_.lock();
   auto stmt = db_.prepare(std::string("SELECT ") + kFavoriteColumns +
                           " FROM favorites WHERE user_id = ?1 AND (?2 = 0 OR is_use = 1) "
-                          "ORDER BY CASE WHEN ?2 = 1 THEN used_at END DESC, pinned DESC, created_at, id");
+                          "ORDER BY CASE WHEN ?2 = 1 THEN used_at END DESC, pinned DESC, created_at, rowid");
   stmt.bind_all(user_id, used_only);
   std::vector<Favorite> out;
   while (stmt.step()) out.push_back(read_favorite(stmt));
@@ -166,7 +166,7 @@ int AgentStore::init_predefined(const std::string& user_id) {
   std::vector<std::string> missing;
   auto stmt = db_.prepare(
       "SELECT a.id FROM agents a WHERE a.predefined = 1 AND NOT EXISTS "
-      "(SELECT 1 FROM favorites f WHERE f.user_id = ?1 AND f.agent_id = a.id) ORDER BY a.created_at, a.id");
+      "(SELECT 1 FROM favorites f WHERE f.user_id = ?1 AND f.agent_id = a.id) ORDER BY a.created_at, a.rowid");
   stmt.bind(1, user_id);
   while (stmt.step()) missing.push_back(stmt.text(0));
   for (const auto& agent_id : missing) add_favorite(user_id, agent_id);
