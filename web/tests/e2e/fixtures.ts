@@ -1,7 +1,6 @@
 // Shared helpers of the end-to-end tests: Debian's Chromium through playwright-core.
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
 export const APP_URL = process.env.VELTRA_APP_URL ?? 'http://127.0.0.1:4173';
@@ -18,8 +17,8 @@ export async function launchBrowser(): Promise<Browser> {
 			'--no-first-run',
 			'--disable-background-networking',
 			'--disable-component-update',
-			'--disable-sync',
-			`--user-data-dir=${mkdtempSync(join(tmpdir(), 'veltra-chromium-'))}`
+			'--disable-sync'
+			// No --user-data-dir: playwright refuses it and gives each browser a fresh temporary profile.
 		]
 	});
 }
