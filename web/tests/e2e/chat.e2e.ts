@@ -1,0 +1,356 @@
+// A conversation against the stand-in backend: the first question creates the chat, the reply
+// streams in and is saved, the chat reopens with its branches, and nothing is lost on failures.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page, Request } from 'playwright-core';
+import { APP_URL, BACKEND_URL, launchBrowser, newPage } from './fixtures';
+
+let browser: Browser;
+
+beforeAll(async () => {
+	browser = await launchBrowser();
+});
+
+afterAll(async () => {
+	await browser?.close();
+});
+
+interface StoredMessage {
+	id: string;
+	parentId: string | null;
+	childrenIds: string[];
+	role: string;
+	content: string;
+	done?: boolean;
+}
+interface StoredChat {
+	id: string;
+	title: string;
+	chat: { title?: string; messages: StoredMessage[]; history: { messages: Record<string, StoredMessage>; currentId: string | null } };
+}
+
+const randomKey = () =>
+	Array.from({ length: 36 }, () => 'ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789'[Math.floor(Math.random() * 56)]).join('');
+
+async function api<T>(token: string, path: string, init: { method?: string; body?: unknown } = {}): Promise<T> {
+	const res = await fetch(`${BACKEND_URL}/api/v1${path}`, {
+		method: init.method ?? 'GET',
+		headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+		body: init.body === undefined ? undefined : JSON.stringify(init.body)
+	});
+	if (!res.ok) throw new Error(`${path}: ${res.status} ${await res.text()}`);
+	return (await res.json()) as T;
+}
+
+/**
+ * Lines of the platform reply stream handed to the page one by one, `delayMs` apart, so that a
+ * test can act while a reply is still arriving. The backend itself answers at full speed.
+ */
+function slowReplies(delayMs: number) {
+	const w = window as unknown as { fetch: typeof fetch };
+	const original = w.fetch.bind(window);
+	w.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
+		const res = await original(input, init);
+		const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
+		if (!url.includes('/api/tools/chat') || !res.body) return res;
+		const reader = res.body.getReader();
+		const decoder = new TextDecoder();
+		const encoder = new TextEncoder();
+		let buffer = '';
+		let ended = false;
+		const stream = new ReadableStream<Uint8Array>({
+			async pull(controller) {
+				while (!buffer.includes('\n') && !ended) {
+					const { done, value } = await reader.read();
+					if (done) ended = true;
+					else buffer += decoder.decode(value, { stream: true });
+				}
+				await new Promise((resolve) => setTimeout(resolve, delayMs));
+				const end = buffer.indexOf('\n');
+				if (end < 0) {
+					if (buffer) controller.enqueue(encoder.encode(buffer));
+					buffer = '';
+					controller.close();
+					return;
+				}
+				controller.enqueue(encoder.encode(buffer.slice(0, end + 1)));
+				buffer = buffer.slice(end + 1);
+			},
+			cancel(reason) {
+				void reader.cancel(reason);
+			}
+		});
+		return new Response(stream, { status: res.status, headers: res.headers });
+	};
+}
+
+interface ChatPage {
+	context: BrowserContext;
+	page: Page;
+	errors: string[];
+	token: string;
+	requests: Request[];
+}
+
+/** A new guest with an API key on the chat page; `settings` is stored before the page reloads. */
+async function openChatPage(options: { settings?: object; slowMs?: number } = {}): Promise<ChatPage> {
+	const { context, page, errors } = await newPage(browser);
+	if (options.slowMs) await context.addInitScript(slowReplies, options.slowMs);
+	const requests: Request[] = [];
+	page.on('request', (request) => requests.push(request));
+	await page.goto(APP_URL);
+	await page.locator('#chat-textarea').waitFor();
+	const token = (await page.evaluate(() => localStorage.getItem('token'))) ?? '';
+	const me = await api<{ id: string }>(token, '/auths/');
+	await api(token, `/users/${me.id}/apikey`, { method: 'POST', body: { api_key: randomKey() } });
+	if (options.settings) {
+		await page.evaluate((s) => localStorage.setItem('settings', JSON.stringify(s)), options.settings);
+	}
+	await page.reload();
+	await page.locator('#chat-textarea').waitFor();
+	requests.length = 0;
+	return { context, page, errors, token, requests };
+}
+
+async function ask(page: Page, question: string) {
+	await page.locator('#chat-textarea').fill(question);
+	await page.locator('#chat-textarea').press('Enter');
+}
+
+const stopButton = (page: Page) => page.getByRole('button', { name: 'stop' });
+const assistantTexts = (page: Page) => page.locator('.response-message .chat-assistant').allInnerTexts();
+const questionTexts = (page: Page) => page.locator('.user-message #user-message').allInnerTexts();
+
+async function waitForReplyEnd(page: Page) {
+	await page.getByRole('button', { name: '开启新对话' }).waitFor({ timeout: 30_000 });
+	await stopButton(page).waitFor({ state: 'detached' });
+}
+
+const chatIdOf = (page: Page) => new URL(page.url()).pathname.match(/^\/c\/([^/]+)$/)?.[1] ?? '';
+const isChatAddress = (url: URL) => /^\/c\/[^/]+$/.test(url.pathname);
+
+const posts = (requests: Request[], pattern: RegExp) =>
+	requests.filter((r) => r.method() === 'POST' && pattern.test(new URL(r.url()).pathname));
+
+async function until<T>(read: () => Promise<T>, ok: (value: T) => boolean, timeoutMs = 15_000): Promise<T> {
+	const end = Date.now() + timeoutMs;
+	for (;;) {
+		const value = await read();
+		if (ok(value) || Date.now() > end) return value;
+		await new Promise((resolve) => setTimeout(resolve, 100));
+	}
+}
+
+/** The stored chat's current branch, root first. */
+function storedBranch(chat: StoredChat): StoredMessage[] {
+	const { messages, currentId } = chat.chat.history;
+	const branch: StoredMessage[] = [];
+	for (let id = currentId; id && messages[id]; id = messages[id].parentId) branch.unshift(messages[id]);
+	return branch;
+}
+
+describe('chat page', () => {
+	it('creates the chat once on the first question, moves to its address and gets a title', async () => {
+		const { context, page, token, requests, errors } = await openChatPage();
+		const question = '如何规划一次周末出游？';
+		await ask(page, question);
+		await page.waitForURL(isChatAddress);
+		await waitForReplyEnd(page);
+		const id = chatIdOf(page);
+
+		const created = posts(requests, /^\/api\/v1\/chats\/new$/);
+		expect(created).toHaveLength(1);
+		const record = created[0].postDataJSON().chat;
+		expect(record).toMatchObject({ title: '新的会话', models: [] });
+		expect(record.messages).toHaveLength(1);
+		expect(record.messages[0]).toMatchObject({ role: 'user', content: question, parentId: null });
+		expect(Object.keys(record.history.messages)).toHaveLength(1);
+
+		const [stream] = posts(requests, /^\/api\/tools\/chat$/);
+		const body = stream.postDataJSON();
+		expect(body.chatid).toBe(id);
+		expect(body.model).toBe('qwen2.5-instruct-32b ');
+		expect(body.messages.at(-1)).toEqual({ role: 'assistant', content: '' });
+
+		// The stand-in's title service answers with the first ten characters of the question.
+		const title = '如何规划一次周末出游';
+		await page.getByRole('complementary', { name: '侧边栏' }).getByRole('link', { name: title }).waitFor();
+		await until(() => page.title(), (t) => t.startsWith(`${title} | `));
+		expect(await page.title()).toMatch(new RegExp(`^${title} \\| `));
+
+		const [answer] = await assistantTexts(page);
+		expect(answer).toContain('下面是本地示例回答');
+		const stored = await until(
+			() => api<StoredChat>(token, `/chats/${id}`),
+			(c) => storedBranch(c).length === 2 && !!storedBranch(c)[1].done
+		);
+		expect(stored.title).toBe(title);
+		expect(storedBranch(stored).map((m) => m.role)).toEqual(['user', 'assistant']);
+		expect(storedBranch(stored)[1].content).toContain('下面是本地示例回答');
+		expect(errors).toEqual([]);
+		await context.close();
+	});
+
+	it('stops mid-reply: sends the cancel and keeps the text received so far', async () => {
+		const { context, page, token, requests } = await openChatPage({ slowMs: 80 });
+		await ask(page, '讲讲流式输出');
+		await page.waitForURL(isChatAddress);
+		await until(() => assistantTexts(page), (texts) => (texts[0] ?? '').length > 10);
+		const cancel = page.waitForRequest((r) => r.url().includes('/ollama/tools/cancel/'));
+		await stopButton(page).click();
+		const cancelRequest = await cancel;
+		await waitForReplyEnd(page);
+
+		const [streamBody] = posts(requests, /^\/api\/tools\/chat$/);
+		expect(streamBody).toBeDefined();
+		expect(cancelRequest.method()).toBe('GET');
+		expect(new URL(cancelRequest.url()).pathname).toMatch(/^\/ollama\/tools\/cancel\/(?!null$).+/);
+		const [shown] = await assistantTexts(page);
+		expect(shown.length).toBeGreaterThan(10);
+		expect(shown).not.toContain('本地替身后端生成的确定性回答');
+
+		const stored = await until(
+			() => api<StoredChat>(token, `/chats/${chatIdOf(page)}`),
+			(c) => !!storedBranch(c)[1]?.done
+		);
+		const reply = storedBranch(stored)[1];
+		expect(reply.content.length).toBeGreaterThan(0);
+		expect(reply.content).not.toContain('本地替身后端生成的确定性回答');
+		await context.close();
+	});
+
+	it('saves a reply to its own chat when another chat is opened mid-reply', async () => {
+		const { context, page, token, requests } = await openChatPage({ slowMs: 60 });
+		const other = await api<{ id: string }>(token, '/chats/new', {
+			method: 'POST',
+			body: {
+				chat: {
+					title: '另一个会话',
+					models: [],
+					messages: [],
+					history: {
+						messages: {
+							q: { id: 'q', parentId: null, childrenIds: ['a'], role: 'user', content: '另一个问题' },
+							a: { id: 'a', parentId: 'q', childrenIds: [], role: 'assistant', content: '另一个回答', done: true }
+						},
+						currentId: 'a'
+					},
+					timestamp: Date.now()
+				}
+			}
+		});
+		await ask(page, '第一个会话的问题');
+		await page.waitForURL(isChatAddress);
+		const first = chatIdOf(page);
+		await until(() => assistantTexts(page), (texts) => (texts[0] ?? '').length > 5);
+
+		await page.getByRole('complementary', { name: '侧边栏' }).getByRole('link', { name: '另一个会话' }).click();
+		await page.waitForURL(`${APP_URL}/c/${other.id}`);
+		await page.getByText('另一个回答').waitFor();
+
+		const stored = await until(
+			() => api<StoredChat>(token, `/chats/${first}`),
+			(c) => !!storedBranch(c)[1]?.done,
+			20_000
+		);
+		const branch = storedBranch(stored);
+		expect(branch.map((m) => m.content)[0]).toBe('第一个会话的问题');
+		expect(branch[1]).toMatchObject({ role: 'assistant', done: true });
+		expect(branch[1].content.length).toBeGreaterThan(0);
+		// The page shows the other chat alone, and the reply was neither aborted nor cancelled.
+		expect(await questionTexts(page)).toEqual(['另一个问题']);
+		expect(requests.some((r) => r.url().includes('/tools/cancel/'))).toBe(false);
+		const otherStored = await api<StoredChat>(token, `/chats/${other.id}`);
+		expect(Object.keys(otherStored.chat.history.messages).sort()).toEqual(['a', 'q']);
+		await context.close();
+	});
+
+	it('shows the same branch after a reload, and an edited question switches by arrows', async () => {
+		const { context, page, token } = await openChatPage();
+		await ask(page, '第一问');
+		await page.waitForURL(isChatAddress);
+		await waitForReplyEnd(page);
+		await ask(page, '第二问');
+		await waitForReplyEnd(page);
+
+		// Edit the second question: a sibling branch under the first answer.
+		const second = page.locator('.user-message').nth(1);
+		await second.hover();
+		await second.getByRole('button', { name: '编辑' }).click();
+		await second.locator('textarea').fill('第二问（改）');
+		await second.getByRole('button', { name: '保存并提交' }).click();
+		await waitForReplyEnd(page);
+		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
+		const edited = page.locator('.user-message').nth(1);
+		await edited.getByText('2 / 2').waitFor();
+		const editedAnswer = (await assistantTexts(page))[1];
+
+		await edited.getByRole('button', { name: 'previous' }).click();
+		await page.locator('.user-message').nth(1).getByText('1 / 2').waitFor();
+		expect(await questionTexts(page)).toEqual(['第一问', '第二问']);
+		await page.locator('.user-message').nth(1).getByRole('button', { name: 'next' }).click();
+		await page.locator('.user-message').nth(1).getByText('2 / 2').waitFor();
+		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
+
+		// The edited branch was saved with its reply; a reload shows it again.
+		await until(
+			() => api<StoredChat>(token, `/chats/${chatIdOf(page)}`),
+			(c) => storedBranch(c)[2]?.content === '第二问（改）' && !!storedBranch(c)[3]?.done
+		);
+		await page.reload();
+		await page.locator('.user-message').nth(1).waitFor();
+		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
+		expect((await assistantTexts(page))[1]).toBe(editedAnswer);
+		await page.locator('.user-message').nth(1).getByText('2 / 2').waitFor();
+		await context.close();
+	});
+
+	it('saves nothing with chat history switched off', async () => {
+		const { context, page, token, requests } = await openChatPage({ settings: { saveChatHistory: false } });
+		await ask(page, '不要保存这个');
+		await waitForReplyEnd(page);
+		expect(new URL(page.url()).pathname).toBe('/');
+		expect((await assistantTexts(page))[0]).toContain('下面是本地示例回答');
+		expect(posts(requests, /^\/api\/v1\/chats\//)).toEqual([]);
+		expect(posts(requests, /^\/api\/tools\/chat$/)[0].postDataJSON().chatid).toBe('local');
+		expect(requests.some((r) => r.url().includes('/title-service/'))).toBe(false);
+		expect(await api<unknown[]>(token, '/chats/')).toEqual([]);
+		await context.close();
+	});
+
+	it('keeps the reply on screen when saving fails, and saves the whole chat on the next turn', async () => {
+		const { context, page, token } = await openChatPage();
+		let failed = 0;
+		await page.route(
+			(url) => /\/api\/v1\/chats\/(?!new$)[^/]+$/.test(url.pathname),
+			async (route) => {
+				const request = route.request();
+				if (failed === 0 && request.method() === 'POST' && (request.postData() ?? '').includes('"history"')) {
+					failed++;
+					await route.fulfill({ status: 500, contentType: 'application/json', body: '{"detail":"存储暂时不可用"}' });
+					return;
+				}
+				await route.continue();
+			}
+		);
+		await ask(page, '保存会失败的问题');
+		await page.waitForURL(isChatAddress);
+		await waitForReplyEnd(page);
+		await page.getByText('存储暂时不可用').first().waitFor();
+		expect(failed).toBe(1);
+		expect((await assistantTexts(page))[0]).toContain('下面是本地示例回答');
+
+		const id = chatIdOf(page);
+		const before = await api<StoredChat>(token, `/chats/${id}`);
+		expect(storedBranch(before)).toHaveLength(1);
+
+		await ask(page, '第二个问题');
+		await waitForReplyEnd(page);
+		const after = await until(
+			() => api<StoredChat>(token, `/chats/${id}`),
+			(c) => storedBranch(c).length === 4 && !!storedBranch(c)[3].done
+		);
+		expect(storedBranch(after).map((m) => m.role)).toEqual(['user', 'assistant', 'user', 'assistant']);
+		expect(storedBranch(after)[1].content).toContain('下面是本地示例回答');
+		await context.close();
+	});
+});
