@@ -7,7 +7,6 @@
 // Usage: npm run build && node scripts/first-page-budget.mjs [build dir]
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-
 import { extname, join, resolve } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { chromium } from 'playwright-core';

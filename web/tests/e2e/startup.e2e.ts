@@ -24,7 +24,7 @@ interface Started {
  * A fresh browser with `storage` put into local storage before the application's first start
  * only (a reload later keeps whatever the application left there).
  */
-async function start(path: string, storage: Record<string, string> = {}, prepare?: (page: Page) => Promise<void>): Promise<Started> {
+async function start(path: string, storage: Record<string, string> = {}, prepare?: (page: Page) => Promise<unknown>): Promise<Started> {
 	const { context, page, errors } = await newPage(browser);
 	await context.addInitScript(
 		({ storage, backend }) => {

@@ -24,7 +24,7 @@ beforeAll(() => {
 	);
 });
 
-const t = (key: string, values?: Record<string, unknown>) => get(_)(key, values ? { values } : undefined);
+const t = (key: string, values?: Record<string, string | number>) => get(_)(key, values ? { values } : undefined);
 
 describe('lookup chain', () => {
 	beforeEach(() => localStorage.clear());

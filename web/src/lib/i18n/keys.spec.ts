@@ -1,22 +1,15 @@
 // Every key the code looks up must exist in zh-CN, so that no text shows its key by accident.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join, relative } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import zhCN from './locales/zh-CN.json';
 import { findKeys, hasKey, isPhraseKey, type KeyUse } from './keys';
 
 const namespaces = new Set(Object.keys(zhCN));
-const srcRoot = join(__dirname, '..', '..');
-
-function sourceFiles(dir: string): string[] {
-	return readdirSync(dir).flatMap((name) => {
-		const path = join(dir, name);
-		if (statSync(path).isDirectory()) return name === 'locales' ? [] : sourceFiles(path);
-		// Tests use made-up keys on purpose; the scanner's own comments show example calls.
-		if (path === join(__dirname, 'keys.ts')) return [];
-		return /\.(svelte|ts|js)$/.test(name) && !/\.spec\.ts$/.test(name) ? [path] : [];
-	});
-}
+// Every source file as text. Tests use made-up keys on purpose, and the scanner's own comments
+// show example calls.
+const sources = import.meta.glob<string>(
+	['/src/**/*.{ts,js,svelte}', '!/src/**/*.spec.ts', '!/src/lib/i18n/keys.ts', '!/src/lib/i18n/locales/**'],
+	{ query: '?raw', import: 'default', eager: true }
+);
 
 describe('key scanner', () => {
 	const ns = new Set(['setUp', 'auth', 'App']);
@@ -60,9 +53,7 @@ describe('key scanner', () => {
 
 describe('zh-CN dictionary', () => {
 	it('holds every key the code looks up', () => {
-		const uses: KeyUse[] = sourceFiles(srcRoot).flatMap((file) =>
-			findKeys(readFileSync(file, 'utf8'), relative(srcRoot, file), namespaces)
-		);
+		const uses: KeyUse[] = Object.entries(sources).flatMap(([file, source]) => findKeys(source, file, namespaces));
 		const missing = uses
 			.filter((use) => !isPhraseKey(use.key) && !hasKey(zhCN, use.key))
 			.map((use) => `${use.file}:${use.line} ${use.key}`);
