@@ -104,9 +104,13 @@ window_id=$(awk '{print $1}' <<<"$windows")
 xprop -id "$window_id" WM_WINDOW_ROLE | grep -q '"main"' || fail "the window is not labelled main"
 xprop -id "$window_id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
 
-sleep 1 # let the page finish painting before the screenshot
-import -display "$DISPLAY" -window root "$work/shot.png"
-colours=$(convert "$work/shot.png" -format '%k' info:)
+# The page paints a little after the script sees its text: give it up to 15 s.
+for _ in $(seq 30); do
+	import -display "$DISPLAY" -window root "$work/shot.png"
+	colours=$(convert "$work/shot.png" -format '%k' info:)
+	[ "$colours" -gt 8 ] && break
+	sleep 0.5
+done
 deviation=$(convert "$work/shot.png" -format '%[fx:int(1000*standard_deviation)]' info:)
 echo "screenshot: $colours colours, deviation $deviation/1000"
 [ "$colours" -gt 8 ] && [ "$deviation" -gt 20 ] || fail "the screenshot is blank"

@@ -138,6 +138,9 @@ void build_window(Shell& shell, WebKitWebContext* web_context) {
                                             "is-controlled-by-automation", gboolean(context.launch.automation),
                                             nullptr));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  // Under a probe (tests, benchmarks) the page's console goes to standard output, where a failure can be read.
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(shell.view),
+                                                              !context.probe_script.empty());
 
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);

@@ -12,10 +12,10 @@ const check = (name, ok) => ok || failures.push(name);
 
 await until(() => document.readyState === 'complete');
 check('origin is app://localhost', location.origin === 'app://localhost');
-const modules = performance.getEntriesByType('resource').filter((e) => e.name.includes('/_app/immutable/'));
 check('client drew the page', await until(() => document.body.innerText.trim().length > 0));
-check('client modules ran', await until(() => document.querySelector('body [data-sveltekit-hydrated], body > div > *') !== null));
+// Before the client starts, the body holds only the boot <div> and its <script>.
+check('client modules ran', await until(() => document.body.querySelectorAll('*').length > 2));
 
 const value = `run-${Date.now()}-${Math.random()}`;
 localStorage.setItem('veltra-window-test', value);
-return { failures, stored: value, modules: modules.length, title: document.title };
+return { failures, stored: value, path: location.pathname };
