@@ -101,7 +101,10 @@ describe('start-up', () => {
 		expect(await s.page.evaluate(() => localStorage.getItem('token'))).toBeNull();
 		// The server's reason is shown in a toast.
 		await s.page.locator('[data-sonner-toast]').first().waitFor();
-		expect(await beforeFirstPage(s)).toEqual(['/api/config', '/api/v1/auths/']);
+		// Start-up's own two requests; the sign-in page's loader may follow them, no guest is registered.
+		const urls = (await s.requests()).map((r) => r.url);
+		expect(urls.slice(0, 2)).toEqual(['/api/config', '/api/v1/auths/']);
+		expect(urls).not.toContain('/api/v1/users/auto_register');
 		await s.context.close();
 	});
 
