@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "backend.hpp"
+#include "util/listen_socket.hpp"
 
 int main(int argc, char** argv) {
   auto parsed = veltra::parse_settings(argc, argv);
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
     veltra::Backend backend(*parsed.settings);
     const auto& settings = backend.settings();
     auto& server = backend.server();
-    if (!server.bind_to_port(settings.host.c_str(), settings.port)) {
-      std::cerr << "veltra-backend: cannot listen on " << settings.host << ":" << settings.port << "\n";
+    if (veltra::port_in_use(settings.port) || !server.bind_to_port(settings.host.c_str(), settings.port)) {
+      std::cerr << "veltra-backend: cannot listen on " << settings.host << ":" << settings.port
+                << " (is another server running there?)\n";
       return 1;
     }
+    veltra::widen_listen_backlog(settings.port);
     std::thread waiter([&server, stop_signals] {
       int signal = 0;
       sigwait(&stop_signals, &signal);

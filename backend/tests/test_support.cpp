@@ -1,5 +1,7 @@
 #include "test_support.hpp"
 
+#include "util/listen_socket.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +18,7 @@ std::string make_temp_dir() {
 ServerThread::ServerThread(httplib::Server& server) : server_(server) {
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("could not bind a loopback port");
+  widen_listen_backlog(port_);
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // This cpp-httplib has no wait_until_ready(); is_running() turns true once accept() is looping.
   while (!server_.is_running()) std::this_thread::yield();
