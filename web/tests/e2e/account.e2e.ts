@@ -98,6 +98,15 @@ describe('account menu', () => {
 		expect((await menuEntries()).join().includes('创建智能体')).toBe(shown);
 	});
 
+	it('brings back the hidden left column', async () => {
+		await openAs();
+		expect(await page.getByLabel('打开左边栏').count()).toBe(0);
+		await page.getByLabel('隐藏左边栏').click();
+		await page.getByLabel('打开左边栏').click();
+		await page.getByLabel('隐藏左边栏').waitFor();
+		expect(await page.getByLabel('打开左边栏').count()).toBe(0);
+	});
+
 	it('closes when clicking elsewhere', async () => {
 		await openAs();
 		await openMenu();
@@ -164,6 +173,8 @@ describe('API key dialog', () => {
 		answers.release();
 		await page.getByText('API Key 新增成功').waitFor();
 		await dialog().waitFor({ state: 'detached' });
+		// The chat page hears of the new key and says it is ready.
+		await page.getByText(/API Key 已配置好/).waitFor();
 		expect(answers.bodies).toEqual([{ method: 'POST', body: JSON.stringify({ api_key: first }) }]);
 		expect((await backend<{ api_key: string }>(`/users/${session.id}/apikey`, { token: session.token })).api_key).toBe(
 			first.trim()
