@@ -39,8 +39,8 @@ BENCHMARK(ResolveClientRoute);
 
 // Every file of the table decompressed once per iteration.
 void DecompressWholeTable(benchmark::State& state) {
-  std::size_t raw = 0;
-  for (const auto& e : embedded_assets().entries) raw += e.raw_size;
+  std::size_t raw = 0, packed = 0;
+  for (const auto& e : embedded_assets().entries) raw += e.raw_size, packed += e.data_size;
   for (auto _ : state) {
     for (const auto& e : embedded_assets().entries) {
       auto bytes = veltra::assets::brotli_decompress(e.compressed(), e.raw_size);
@@ -50,6 +50,8 @@ void DecompressWholeTable(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * raw));
   state.counters["files"] = static_cast<double>(embedded_assets().entries.size());
+  state.counters["raw_MB"] = static_cast<double>(raw) / 1e6;
+  state.counters["packed_MB"] = static_cast<double>(packed) / 1e6;
 }
 BENCHMARK(DecompressWholeTable)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,9 @@ inline constexpr std::string_view app_id = "com.quorix.veltra";
 inline constexpr std::string_view origin_scheme = "app";
 inline constexpr std::string_view origin_host = "localhost";
 inline constexpr std::string_view origin = "app://localhost";
-inline constexpr std::string_view start_url = "app://localhost/index.html";
+// The start page is index.html, loaded as the origin's root: "/" is answered with index.html,
+// and the client router then starts on its "/" route rather than on an unknown "/index.html".
+inline constexpr std::string_view start_url = "app://localhost/";
 inline constexpr std::string_view dev_server_url = "http://localhost:5173/";
 
 struct WindowConfig {

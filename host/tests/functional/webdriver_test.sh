@@ -54,7 +54,7 @@ sid=$(jq -r '.value.sessionId // empty' <<<"$session")
 [ "$(jq -r .value.capabilities.browserName <<<"$session")" = Veltra ] || fail "unexpected browser: $session"
 
 url=$(curl -s "$base/session/$sid/url" | jq -r .value)
-[ "$url" = "app://localhost/index.html" ] || fail "the session does not show the app origin: $url"
+[ "$url" = "app://localhost/" ] || fail "the session does not show the app origin: $url"
 text=$(jq -n '{script: "return document.getElementById(\"app\").textContent", args: []}' |
 	curl -s -X POST "$base/session/$sid/execute/sync" -H 'Content-Type: application/json' -d @- | jq -r .value)
 [ "$text" = "hello fixture" ] || fail "the page's modules did not run: $text"

@@ -74,7 +74,7 @@ TEST(Context, IsBuiltWithTheStartPageAndPerUserFolders) {
   environment = {{"XDG_DATA_HOME", "/d"}, {"XDG_CACHE_HOME", "/c"}};
   auto context = veltra::app::build_context(embedded_assets(), window_icon_rgba(), {}, &fake_getenv);
   ASSERT_TRUE(context) << context.error().message;
-  EXPECT_EQ(context.value().start_url, "app://localhost/index.html");
+  EXPECT_EQ(context.value().start_url, "app://localhost/");
   EXPECT_EQ(context.value().data_dir, "/d/com.quorix.veltra");
   EXPECT_EQ(context.value().cache_dir, "/c/com.quorix.veltra");
   EXPECT_EQ(context.value().window.title, "Tessaly大模型API桌面端-DeepSeek版");
