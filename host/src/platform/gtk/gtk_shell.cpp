@@ -56,7 +56,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  apply(app::classify_navigation(uri, shell.context.launch.dev_mode), uri, decision);
+  app::Verdict verdict = app::classify_navigation(uri, shell.context.launch.dev_mode);
+  // Frames come through here too, so only a person's click may hand an address to another
+  // program; a frame or script going elsewhere is just refused.
+  if (verdict == app::Verdict::open_externally && !webkit_navigation_action_is_user_gesture(action)) {
+    verdict = app::Verdict::refuse;
+  }
+  apply(verdict, uri, decision);
   return TRUE;
 }
 
