@@ -126,7 +126,8 @@ async function waitForReplyEnd(page: Page) {
 }
 
 const chatIdOf = (page: Page) => new URL(page.url()).pathname.match(/^\/c\/([^/]+)$/)?.[1] ?? '';
-const isChatAddress = (url: URL) => /^\/c\/[^/]+$/.test(url.pathname);
+/** The address changes without a navigation (history.replaceState), so it is polled. */
+const waitForChatAddress = (page: Page) => page.waitForFunction(() => /^\/c\/[^/]+$/.test(location.pathname));
 
 const posts = (requests: Request[], pattern: RegExp) =>
 	requests.filter((r) => r.method() === 'POST' && pattern.test(new URL(r.url()).pathname));
@@ -153,7 +154,7 @@ describe('chat page', () => {
 		const { context, page, token, requests, errors } = await openChatPage();
 		const question = '如何规划一次周末出游？';
 		await ask(page, question);
-		await page.waitForURL(isChatAddress);
+		await waitForChatAddress(page);
 		await waitForReplyEnd(page);
 		const id = chatIdOf(page);
 
@@ -193,7 +194,7 @@ describe('chat page', () => {
 	it('stops mid-reply: sends the cancel and keeps the text received so far', async () => {
 		const { context, page, token, requests } = await openChatPage({ slowMs: 80 });
 		await ask(page, '讲讲流式输出');
-		await page.waitForURL(isChatAddress);
+		await waitForChatAddress(page);
 		await until(() => assistantTexts(page), (texts) => (texts[0] ?? '').length > 10);
 		const cancel = page.waitForRequest((r) => r.url().includes('/ollama/tools/cancel/'));
 		await stopButton(page).click();
@@ -239,7 +240,7 @@ describe('chat page', () => {
 			}
 		});
 		await ask(page, '第一个会话的问题');
-		await page.waitForURL(isChatAddress);
+		await waitForChatAddress(page);
 		const first = chatIdOf(page);
 		await until(() => assistantTexts(page), (texts) => (texts[0] ?? '').length > 5);
 
@@ -267,7 +268,7 @@ describe('chat page', () => {
 	it('shows the same branch after a reload, and an edited question switches by arrows', async () => {
 		const { context, page, token } = await openChatPage();
 		await ask(page, '第一问');
-		await page.waitForURL(isChatAddress);
+		await waitForChatAddress(page);
 		await waitForReplyEnd(page);
 		await ask(page, '第二问');
 		await waitForReplyEnd(page);
@@ -281,13 +282,17 @@ describe('chat page', () => {
 		await waitForReplyEnd(page);
 		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
 		const edited = page.locator('.user-message').nth(1);
+		// Only the last row's actions stay visible; the others show while the pointer is over them.
+		await edited.hover();
 		await edited.getByText('2 / 2').waitFor();
 		const editedAnswer = (await assistantTexts(page))[1];
 
 		await edited.getByRole('button', { name: 'previous' }).click();
+		await page.locator('.user-message').nth(1).hover();
 		await page.locator('.user-message').nth(1).getByText('1 / 2').waitFor();
 		expect(await questionTexts(page)).toEqual(['第一问', '第二问']);
 		await page.locator('.user-message').nth(1).getByRole('button', { name: 'next' }).click();
+		await page.locator('.user-message').nth(1).hover();
 		await page.locator('.user-message').nth(1).getByText('2 / 2').waitFor();
 		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
 
@@ -300,6 +305,7 @@ describe('chat page', () => {
 		await page.locator('.user-message').nth(1).waitFor();
 		expect(await questionTexts(page)).toEqual(['第一问', '第二问（改）']);
 		expect((await assistantTexts(page))[1]).toBe(editedAnswer);
+		await page.locator('.user-message').nth(1).hover();
 		await page.locator('.user-message').nth(1).getByText('2 / 2').waitFor();
 		await context.close();
 	});
@@ -333,7 +339,7 @@ describe('chat page', () => {
 			}
 		);
 		await ask(page, '保存会失败的问题');
-		await page.waitForURL(isChatAddress);
+		await waitForChatAddress(page);
 		await waitForReplyEnd(page);
 		await page.getByText('存储暂时不可用').first().waitFor();
 		expect(failed).toBe(1);
