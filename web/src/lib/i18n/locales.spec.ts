@@ -86,6 +86,8 @@ const NOT_IN_ZH_CN = new Set([
 ]);
 // Shown in every locale through the zh-CN fallback.
 const ZH_CN_ONLY_NAMESPACES = ['input', 'shipownerRepair'];
+// Role names are not translated for these two: "jp" shows Roles.Admin as "管理员".
+const ABSENT: Record<string, string[]> = { 'zh-TW': ['Roles'], jp: ['Roles'] };
 
 // Fixed texts the client depends on: key, zh-CN, en (null where only zh-CN is fixed).
 const FIXED: [string, string, string | null][] = [
@@ -517,9 +519,10 @@ describe('locale dictionaries', () => {
 		const have = flat[code];
 		const unknown = [...have.keys()].filter((k) => !ALL_KEYS.includes(k));
 		expect(unknown).toEqual([]);
-		const expected = ALL_KEYS.filter((k) => !ZH_CN_ONLY_NAMESPACES.includes(k.split('.')[0]));
+		const absent = [...ZH_CN_ONLY_NAMESPACES, ...(ABSENT[code] ?? [])];
+		const expected = ALL_KEYS.filter((k) => !absent.includes(k.split('.')[0]));
 		expect(expected.filter((k) => !have.has(k))).toEqual([]);
-		for (const ns of ZH_CN_ONLY_NAMESPACES) expect(DICTS[code][ns]).toBeUndefined();
+		for (const ns of absent) expect(DICTS[code][ns]).toBeUndefined();
 	});
 
 	it.each(Object.keys(DICTS))('%s: every leaf is a non-empty string', (code) => {
