@@ -9,8 +9,10 @@ namespace veltra::test {
 class FakeOpenAi {
 public:
   // Streams `pieces` as SSE deltas (reasoning first when given), then usage and [DONE].
-  FakeOpenAi(std::vector<std::string> pieces, std::vector<std::string> reasoning = {}, int fail_status = 0)
-      : pieces_(std::move(pieces)), reasoning_(std::move(reasoning)), fail_status_(fail_status) {
+  // `noise` is sent as it is before the first delta (for malformed-stream tests).
+  FakeOpenAi(std::vector<std::string> pieces, std::vector<std::string> reasoning = {}, int fail_status = 0,
+             std::string noise = "")
+      : pieces_(std::move(pieces)), reasoning_(std::move(reasoning)), fail_status_(fail_status), noise_(std::move(noise)) {
     server_.Post("/v1/chat/completions", [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mutex_);
@@ -22,7 +24,7 @@ public:
         res.set_content(R"({"error": {"message": "model overloaded"}})", "application/json");
         return;
       }
-      std::string out;
+      std::string out = noise_;
       auto chunk = [&](const json& delta) {
         out += "data: " + json{{"choices", json::array({{{"index", 0}, {"delta", delta}}})}}.dump() + "\n\n";
       };
@@ -49,6 +51,7 @@ private:
   std::vector<std::string> pieces_;
   std::vector<std::string> reasoning_;
   int fail_status_;
+  std::string noise_;
   std::mutex mutex_;
   json last_body_;
   std::string last_auth_;

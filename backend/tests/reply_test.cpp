@@ -212,5 +212,26 @@ TEST_F(FailingUpstreamTest, UpstreamFailureBecomesADetailRecord) {
   EXPECT_NE(last["detail"].get<std::string>().find("model overloaded"), std::string::npos);
 }
 
+class MalformedUpstreamTest : public ReplyTest {
+protected:
+  FakeOpenAi fake_{{"ok"}, {}, 0,
+                   "data: {\"choices\": \"not a list\"}\n\n"
+                   "data: {\"choices\": [42]}\n\n"
+                   "data: {\"choices\": [{\"delta\": \"text\"}]}\n\n"
+                   "data: {\"usage\": {\"prompt_tokens\": \"many\"}}\n\n"
+                   "data: not json\n\n"
+                   ": keep-alive comment\n\n"};
+  void configure(Settings& s) override { s.upstream_url = fake_.url(); }
+};
+
+TEST_F(MalformedUpstreamTest, MalformedChunksAreSkippedAndTheReplyCompletes) {
+  Session s = guest_with_key();
+  auto out = ask(s, question("hi"));
+  ASSERT_EQ(out.status, 200);
+  EXPECT_EQ(text_of(out.records), "ok");
+  EXPECT_EQ(out.records.back()["done"], true);
+  ASSERT_STATUS(get("/api/config"), 200);  // still serving
+}
+
 }  // namespace
 }  // namespace veltra::test

@@ -1,4 +1,6 @@
 // The agent-application surface: conversations keyed by the application's own API key.
+#include <iostream>
+
 #include "http/common.hpp"
 #include "http/routes.hpp"
 #include "reply/responder.hpp"
@@ -102,7 +104,13 @@ void register_application_routes(httplib::Server& server, Services& services) {
 
     res.set_header("Cache-Control", "no-cache");
     res.set_chunked_content_provider("application/x-ndjson", [&services, job](size_t, httplib::DataSink& sink) {
-      if (!run_agent_reply(services, *job, sink)) return false;
+      // Nothing may escape a content provider: cpp-httplib runs it outside its own exception guard.
+      try {
+        if (!run_agent_reply(services, *job, sink)) return false;
+      } catch (const std::exception& e) {
+        std::cerr << "error: agent reply stream: " << e.what() << "\n";
+        return false;
+      }
       sink.done();
       return true;
     });

@@ -1,5 +1,6 @@
 // The platform reply stream (/api/tools/chat) and its cancel request.
 #include <chrono>
+#include <iostream>
 
 #include "http/common.hpp"
 #include "http/routes.hpp"
@@ -164,7 +165,13 @@ void register_reply_routes(httplib::Server& server, Services& services) {
     res.set_chunked_content_provider(
         "application/x-ndjson",
         [job](size_t, httplib::DataSink& sink) {
-          if (!run_reply(*job, sink)) return false;  // the client went away
+          // Nothing may escape a content provider: cpp-httplib runs it outside its own exception guard.
+          try {
+            if (!run_reply(*job, sink)) return false;  // the client went away
+          } catch (const std::exception& e) {
+            std::cerr << "error: reply stream: " << e.what() << "\n";
+            return false;
+          }
           sink.done();
           return true;
         },

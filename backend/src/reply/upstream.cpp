@@ -66,13 +66,20 @@ UpstreamResult stream_chat(const UpstreamConfig& config, const json& messages,
       if (line == "[DONE]") continue;
       auto chunk = json::parse(line, nullptr, false);
       if (chunk.is_discarded() || !chunk.is_object()) continue;
+      // Upstream chunks are untrusted: every member is checked before it is read.
       if (auto usage = chunk.find("usage"); usage != chunk.end() && usage->is_object()) {
-        result.prompt_tokens = usage->value("prompt_tokens", 0);
-        result.completion_tokens = usage->value("completion_tokens", 0);
+        auto count = [&](const char* key) {
+          auto it = usage->find(key);
+          return it != usage->end() && it->is_number_integer() ? it->get<int>() : 0;
+        };
+        result.prompt_tokens = count("prompt_tokens");
+        result.completion_tokens = count("completion_tokens");
       }
       auto choices = chunk.find("choices");
-      if (choices == chunk.end() || !choices->is_array() || choices->empty()) continue;
-      const json& delta = (*choices)[0].value("delta", json::object());
+      if (choices == chunk.end() || !choices->is_array() || choices->empty() || !(*choices)[0].is_object()) continue;
+      auto delta_it = (*choices)[0].find("delta");
+      if (delta_it == (*choices)[0].end() || !delta_it->is_object()) continue;
+      const json& delta = *delta_it;
       Delta piece;
       if (auto c = delta.find("content"); c != delta.end() && c->is_string()) piece.content = *c;
       if (auto r = delta.find("reasoning_content"); r != delta.end() && r->is_string()) piece.reasoning = *r;
