@@ -75,11 +75,16 @@ export function lexBlocks(text: string): Token[] {
 const HTML_CACHE_LIMIT = 4000;
 const htmlCache = new Map<string, string>();
 
+/** Sanitised HTML of one non-code block. */
+export function parseBlock(raw: string): string {
+	return sanitizeHtml(rendering.parse(raw, { async: false }) as string);
+}
+
 /** Sanitised HTML of one non-code block, remembered by its raw text. */
 export function blockHtml(raw: string): string {
 	const hit = htmlCache.get(raw);
 	if (hit !== undefined) return hit;
-	const html = sanitizeHtml(rendering.parse(raw, { async: false }) as string);
+	const html = parseBlock(raw);
 	if (htmlCache.size >= HTML_CACHE_LIMIT) htmlCache.delete(htmlCache.keys().next().value as string);
 	htmlCache.set(raw, html);
 	return html;

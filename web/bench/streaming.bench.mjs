@@ -1,0 +1,181 @@
+#!/usr/bin/env node
+// Reply rendering benchmark: prints figures, asserts nothing.
+//
+// Streams a 100 KB Markdown reply with code and mathematics in 5,000 pieces into the real
+// message list in headless Chromium, once with the product's renderer and once with the literal
+// one (whole text lexed again, every answer typeset again, on every piece), and opens a chat of
+// 1,000 messages. Main-thread figures come from Chromium's own task trace.
+//
+//   node bench/streaming.bench.mjs [--pieces 5000] [--size 100000] [--skip-literal] [--no-build]
+import { execFileSync } from 'node:child_process';
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const web = join(here, '..');
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+	const index = args.indexOf(`--${name}`);
+	return index >= 0 ? Number(args[index + 1]) : fallback;
+};
+const PIECES = option('pieces', 5000);
+const SIZE = option('size', 100_000);
+const OPEN_COUNT = option('open', 1000);
+const variants = args.includes('--skip-literal') ? ['incremental'] : ['incremental', 'literal'];
+
+if (!args.includes('--no-build')) {
+	for (const variant of variants) {
+		execFileSync('npx', ['vite', 'build', '--config', join(here, 'vite.config.mjs')], {
+			cwd: web,
+			stdio: 'inherit',
+			env: { ...process.env, BENCH_RENDERER: variant }
+		});
+	}
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.woff': 'font/woff', '.ttf': 'font/ttf' };
+const server = createServer((req, res) => {
+	const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+	const file = join(here, '.out', path.endsWith('/') ? `${path}index.html` : path);
+	if (!file.startsWith(join(here, '.out')) || !existsSync(file) || !statSync(file).isFile()) {
+		res.writeHead(404).end();
+		return;
+	}
+	res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+	createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await chromium.launch({
+	executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+	args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling', '--disable-renderer-backgrounding']
+});
+
+const TRACE_CATEGORIES = ['disabled-by-default-devtools.timeline', 'blink.user_timing', '__metadata'];
+
+/** Renderer main-thread tasks between two user-timing marks of a trace. */
+function tasksBetween(events, startMark, endMark) {
+	const mark = (name) => events.find((e) => e.name === name && e.cat?.includes('blink.user_timing'));
+	const from = mark(startMark);
+	const to = mark(endMark);
+	if (!from || !to) throw new Error(`marks ${startMark}/${endMark} missing from the trace`);
+	// The page's main thread is the one that recorded the marks.
+	return events.filter(
+		(e) =>
+			e.ph === 'X' &&
+			e.name === 'RunTask' &&
+			e.cat === 'disabled-by-default-devtools.timeline' &&
+			e.pid === from.pid &&
+			e.tid === from.tid &&
+			e.ts + e.dur >= from.ts &&
+			e.ts <= to.ts
+	);
+}
+
+// `tdur` is the thread's CPU time, `dur` the wall time. On a busy machine the wall time of a
+// task includes time the thread waited for a core; both are printed, CPU first.
+const sum = (tasks, field = 'tdur') => tasks.reduce((total, task) => total + (task[field] ?? task.dur), 0) / 1000;
+const longest = (tasks, field = 'tdur') => tasks.reduce((max, task) => Math.max(max, task[field] ?? task.dur), 0) / 1000;
+const both = (f, tasks) => ({ cpu: f(tasks, 'tdur'), wall: f(tasks, 'dur') });
+const pair = ({ cpu, wall }) => `${ms(cpu)} CPU / ${ms(wall)} wall`;
+const ms = (value) => `${value.toFixed(value < 10 ? 3 : 1)} ms`;
+
+async function run(variant) {
+	const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+	page.on('pageerror', (error) => console.error(`[${variant}] page error:`, error.message));
+	await page.goto(`${base}/${variant}/index.html`);
+	await page.waitForFunction(() => 'bench' in window);
+
+	const tenth = Math.round(PIECES / 10);
+	await page.evaluate(async ({ size, count }) => {
+		window.pieces = window.bench.pieces(size, count);
+		await window.bench.startReply();
+	}, { size: SIZE, count: PIECES });
+
+	await browser.startTracing(page, { categories: TRACE_CATEGORIES });
+	const wall = await page.evaluate(async ({ count, tenth }) => {
+		const started = performance.now();
+		performance.mark('stream-start');
+		await window.bench.stream(window.pieces, 0, tenth);
+		performance.mark('first-tenth-end');
+		await window.bench.stream(window.pieces, tenth, count - tenth);
+		performance.mark('last-tenth-start');
+		await window.bench.stream(window.pieces, count - tenth, count);
+		await window.bench.finishReply();
+		performance.mark('stream-end');
+		return performance.now() - started;
+	}, { count: PIECES, tenth });
+	const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+
+	const all = tasksBetween(trace, 'stream-start', 'stream-end');
+	const first = tasksBetween(trace, 'stream-start', 'first-tenth-end');
+	const last = tasksBetween(trace, 'last-tenth-start', 'stream-end');
+	const streamedHtml = await page.evaluate(() => window.bench.replyHtml());
+	const text = await page.evaluate(() => window.pieces.join(''));
+	const atOnceHtml = await page.evaluate((t) => window.bench.renderAtOnce(t), text);
+
+	let open;
+	if (variant === 'incremental') {
+		await page.evaluate(() => window.bench.clear());
+		await browser.startTracing(page, { categories: TRACE_CATEGORIES });
+		const openMs = await page.evaluate(async (count) => {
+			performance.mark('open-start');
+			const shown = await window.bench.open(count);
+			performance.mark('open-shown');
+			// Let the idle-time drawing of the earlier replies finish, to see its longest task.
+			const deadline = performance.now() + 30_000;
+			while (window.bench.pendingReplies() > 0 && performance.now() < deadline) {
+				await new Promise((resolve) => setTimeout(resolve, 50));
+			}
+			performance.mark('open-all');
+			return { shown, pending: window.bench.pendingReplies() };
+		}, OPEN_COUNT);
+		const openTrace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
+		const untilShown = tasksBetween(openTrace, 'open-start', 'open-shown');
+		const afterShown = tasksBetween(openTrace, 'open-shown', 'open-all');
+		open = {
+			...openMs,
+			shownCpu: sum(untilShown),
+			shownTask: both(longest, untilShown),
+			drawAllTime: both(sum, afterShown),
+			drawAllLongest: both(longest, afterShown)
+		};
+	}
+	await page.close();
+	return {
+		variant,
+		wall,
+		total: both(sum, all),
+		longest: both(longest, all),
+		firstPerPiece: { cpu: sum(first) / tenth, wall: sum(first, 'dur') / tenth },
+		lastPerPiece: { cpu: sum(last) / tenth, wall: sum(last, 'dur') / tenth },
+		identical: streamedHtml === atOnceHtml,
+		htmlLength: streamedHtml.length,
+		open
+	};
+}
+
+const results = [];
+for (const variant of variants) {
+	const result = await run(variant);
+	results.push(result);
+	console.log(`\n${variant} renderer: ${PIECES} pieces, ${SIZE} characters`);
+	console.log(`  main-thread time, whole reply  ${pair(result.total)}   (stream took ${ms(result.wall)})`);
+	console.log(`  longest task                   ${pair(result.longest)}`);
+	console.log(`  time per piece, first 10 %     ${pair(result.firstPerPiece)}`);
+	console.log(`  time per piece, last 10 %      ${pair(result.lastPerPiece)}   (CPU ratio ${(result.lastPerPiece.cpu / result.firstPerPiece.cpu).toFixed(2)})`);
+	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters)`);
+	if (result.open) {
+		console.log(`  open a chat of ${OPEN_COUNT} messages: shown after ${ms(result.open.shown)} wall, ${ms(result.open.shownCpu)} main-thread CPU, longest task ${pair(result.open.shownTask)}`);
+		console.log(`    earlier rows added in idle time: ${pair(result.open.drawAllTime)}, longest task ${pair(result.open.drawAllLongest)}, ${result.open.pending} rows left`);
+	}
+}
+if (results.length === 2) {
+	console.log(`\nliteral / incremental main-thread CPU time: ${(results[1].total.cpu / results[0].total.cpu).toFixed(1)} x`);
+}
+await browser.close();
+server.close();
