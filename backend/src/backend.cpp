@@ -8,16 +8,17 @@
 namespace veltra {
 namespace {
 
-const std::string& ensure_folder(const std::string& dir) {
-  std::filesystem::create_directories(dir);
-  return dir;
+// The data folder must exist before the database file inside it is opened.
+std::string database_in(const Settings& settings) {
+  std::filesystem::create_directories(settings.data_dir);
+  return settings.database_path();
 }
 
 }  // namespace
 
 Backend::Backend(Settings settings)
     : settings_(std::move(settings)),
-      db_((ensure_folder(settings_.data_dir), settings_.database_path())),
+      db_(database_in(settings_)),
       users_(db_),
       chats_(db_),
       captchas_(db_),

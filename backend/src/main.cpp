@@ -1,4 +1,5 @@
 // veltra-backend --port 8765 --data <dir> [--reply-delay-ms N]: the local stand-in backend.
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "util/listen_socket.hpp"
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   auto parsed = veltra::parse_settings(argc, argv);
   if (!parsed.settings) {
     std::cerr << "veltra-backend: " << parsed.error << "\n"
@@ -38,8 +40,10 @@ int main(int argc, char** argv) {
       sigwait(&stop_signals, &signal);
       server.stop();
     });
+    const auto ready_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     std::cerr << "veltra-backend: listening on http://" << settings.host << ":" << settings.port << " (data in "
-              << settings.data_dir << ")\n";
+              << settings.data_dir << ", ready after " << ready_ms << " ms)\n";
     if (settings.title_service_key.empty())
       std::cerr << "veltra-backend: VELTRA_TITLE_SERVICE_KEY is not set; the title service runs in development "
                    "mode and accepts loopback callers without a key\n";
