@@ -49,8 +49,8 @@ void probed(GObject* view, GAsyncResult* result, gpointer) {
 
 void loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_FINISHED) {
-    webkit_web_view_call_async_javascript_function(view, probe.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                   probed, nullptr);
+    webkit_web_view_call_async_javascript_function(
+        view, probe.c_str(), -1, nullptr, nullptr, nullptr, nullptr, probed, nullptr);
   }
 }
 

@@ -1,4 +1,4 @@
-# veltra_pack_assets(<stem> <folder> <out-var>): packs <folder> into generated <stem>.cpp, which
+# veltra_pack_assets(<stem> <folder> <out-var> [BYTE_ARRAYS]): packs <folder> into generated <stem>.cpp, which
 # defines `const veltra::assets::AssetTable& embedded_assets() noexcept`. The folder is read at build time
 # (never globbed at configure time); a stamp of its listing decides when to pack again.
 function(veltra_pack_assets name dir out_var)
@@ -12,7 +12,8 @@ function(veltra_pack_assets name dir out_var)
     COMMENT "Checking ${dir} for changes"
     VERBATIM)
   set(format "")
-  if(MSVC)
+  # MSVC caps string literals at 64 KiB, so its builds get the data as byte arrays.
+  if(MSVC OR "BYTE_ARRAYS" IN_LIST ARGN)
     set(format --byte-arrays)
   endif()
   add_custom_command(

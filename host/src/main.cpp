@@ -15,15 +15,18 @@ int main(int argc, char** argv) {
   using namespace veltra;
   auto options = app::parse_command_line(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "veltra: %s\nusage: veltra [--dev] [--automation] [--probe SCRIPT [--exit-after-probe]]\n",
+    std::fprintf(stderr,
+                 "veltra: %s\nusage: veltra [--dev] [--automation] [--probe SCRIPT [--exit-after-probe]]\n",
                  options.error().message.c_str());
     return 2;
   }
 
   std::optional<Result<app::Context>> context;
   const bool started = run_on_big_stack([&] {
-    context.emplace(app::build_context(embedded_assets(), window_icon_rgba(), options.value(),
-                                      [](const char* name) -> const char* { return std::getenv(name); }));
+    context.emplace(
+        app::build_context(embedded_assets(), window_icon_rgba(), options.value(), [](const char* name) -> const char* {
+          return std::getenv(name);
+        }));
   });
   if (!started) {
     std::fputs("unable to create thread with 8MiB stack\n", stderr);

@@ -42,8 +42,10 @@ Result<std::string> user_dir(GetEnv getenv, const char* xdg_variable, std::strin
   return base + "/" + std::string(app_id);
 }
 
-Result<Context> build_context(const assets::AssetTable& assets, std::span<const unsigned char> window_icon_rgba,
-                              LaunchOptions launch, GetEnv getenv) {
+Result<Context> build_context(const assets::AssetTable& assets,
+                              std::span<const unsigned char> window_icon_rgba,
+                              LaunchOptions launch,
+                              GetEnv getenv) {
   if (!launch.dev_mode && assets.find("/index.html") == nullptr) {
     return Error{ErrorCode::not_found, "the embedded files hold no /index.html"};
   }

@@ -25,7 +25,7 @@ struct Context {
   WindowConfig window = main_window;
   std::span<const unsigned char> window_icon_rgba;  // 32 x 32, 4 bytes per pixel
   std::string start_url;
-  std::string data_dir;   // local storage, IndexedDB
+  std::string data_dir;  // local storage, IndexedDB
   std::string cache_dir;
   std::string probe_script;
   LaunchOptions launch;
@@ -37,7 +37,9 @@ using GetEnv = const char* (*)(const char* name);
 // following the XDG base directory rules (relative settings are ignored).
 Result<std::string> user_dir(GetEnv getenv, const char* xdg_variable, std::string_view home_fallback);
 
-Result<Context> build_context(const assets::AssetTable& assets, std::span<const unsigned char> window_icon_rgba,
-                              LaunchOptions launch, GetEnv getenv);
+Result<Context> build_context(const assets::AssetTable& assets,
+                              std::span<const unsigned char> window_icon_rgba,
+                              LaunchOptions launch,
+                              GetEnv getenv);
 
 }  // namespace veltra::app

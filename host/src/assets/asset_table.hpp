@@ -10,11 +10,11 @@
 namespace veltra::assets {
 
 struct PackedAsset {
-  const char* key_data;        // "/index.html": forward slashes, leading "/"
+  const char* key_data;  // "/index.html": forward slashes, leading "/"
   std::uint32_t key_size;
-  const unsigned char* data;   // Brotli stream
+  const unsigned char* data;  // Brotli stream
   std::uint32_t data_size;
-  std::uint32_t raw_size;      // size after decompression
+  std::uint32_t raw_size;  // size after decompression
 
   std::string_view key() const noexcept { return {key_data, key_size}; }
   std::span<const unsigned char> compressed() const noexcept { return {data, data_size}; }

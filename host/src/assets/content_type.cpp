@@ -49,14 +49,12 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
 std::string_view content_type(std::string_view key, std::span<const unsigned char> head) noexcept {
   const std::string_view file_name = key.substr(key.rfind('/') + 1);  // npos + 1 == 0
   const std::size_t dot = file_name.rfind('.');
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view{} : file_name.substr(dot + 1);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : file_name.substr(dot + 1);
 
   // An SVG file may begin with anything (it is text), so it is never sniffed.
   if (!iequals(extension, "svg")) {
     for (const Magic& magic : magic_numbers) {
-      if (head.size() >= magic.bytes.size() &&
-          std::memcmp(head.data(), magic.bytes.data(), magic.bytes.size()) == 0) {
+      if (head.size() >= magic.bytes.size() && std::memcmp(head.data(), magic.bytes.data(), magic.bytes.size()) == 0) {
         return magic.type;
       }
     }

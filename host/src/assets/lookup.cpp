@@ -13,9 +13,9 @@ int hex_value(char c) noexcept {
 }
 
 struct LeadByte {
-  int continuation_bytes;    // 0 marks a byte that can never start a sequence
-  unsigned char second_low;  // allowed range of the first continuation byte; it is
-  unsigned char second_high; // narrower for E0, ED, F0 and F4 (overlongs, surrogates, > U+10FFFF)
+  int continuation_bytes;     // 0 marks a byte that can never start a sequence
+  unsigned char second_low;   // allowed range of the first continuation byte; it is
+  unsigned char second_high;  // narrower for E0, ED, F0 and F4 (overlongs, surrogates, > U+10FFFF)
 };
 
 LeadByte classify(unsigned char b) noexcept {
@@ -53,9 +53,15 @@ std::string repair_utf8(std::string_view bytes) {
     for (int k = 0; k < kind.continuation_bytes; ++k, ++taken) {
       const unsigned char low = k == 0 ? kind.second_low : 0x80;
       const unsigned char high = k == 0 ? kind.second_high : 0xBF;
-      if (i + taken >= bytes.size()) { complete = false; break; }
+      if (i + taken >= bytes.size()) {
+        complete = false;
+        break;
+      }
       const auto c = static_cast<unsigned char>(bytes[i + taken]);
-      if (c < low || c > high) { complete = false; break; }
+      if (c < low || c > high) {
+        complete = false;
+        break;
+      }
     }
     if (complete) {
       out.append(bytes.substr(i, taken));

@@ -16,9 +16,9 @@ struct Error {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
-  Result(T value) : state_(std::move(value)) {}       // NOLINT(google-explicit-constructor): return by value
-  Result(Error error) : state_(std::move(error)) {}   // NOLINT(google-explicit-constructor): return by error
+ public:
+  Result(T value) : state_(std::move(value)) {}      // NOLINT(google-explicit-constructor): return by value
+  Result(Error error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor): return by error
 
   bool ok() const noexcept { return std::holds_alternative<T>(state_); }
   explicit operator bool() const noexcept { return ok(); }
@@ -28,13 +28,13 @@ public:
   T&& value() && { return std::get<T>(std::move(state_)); }
   const Error& error() const { return std::get<Error>(state_); }
 
-private:
+ private:
   std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+ public:
   Result() = default;
   Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
 
@@ -42,7 +42,7 @@ public:
   explicit operator bool() const noexcept { return ok(); }
   const Error& error() const { return error_; }
 
-private:
+ private:
   Error error_{};
   bool failed_ = false;
 };

@@ -40,13 +40,16 @@ TEST_P(UserDirs, FollowTheXdgRulesAndTheAppId) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UserDirs, testing::Values(
-    DirCase{{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}}, "/x/data/com.quorix.veltra"},
-    DirCase{{{"HOME", "/home/u"}}, "/home/u/.local/share/com.quorix.veltra"},
-    DirCase{{{"XDG_DATA_HOME", "relative/data"}, {"HOME", "/home/u"}}, "/home/u/.local/share/com.quorix.veltra"},
-    DirCase{{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/share/com.quorix.veltra"},
-    DirCase{{}, nullptr},
-    DirCase{{{"HOME", "relative"}}, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    UserDirs,
+    testing::Values(DirCase{{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}}, "/x/data/com.quorix.veltra"},
+                    DirCase{{{"HOME", "/home/u"}}, "/home/u/.local/share/com.quorix.veltra"},
+                    DirCase{{{"XDG_DATA_HOME", "relative/data"}, {"HOME", "/home/u"}},
+                            "/home/u/.local/share/com.quorix.veltra"},
+                    DirCase{{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/share/com.quorix.veltra"},
+                    DirCase{{}, nullptr},
+                    DirCase{{{"HOME", "relative"}}, nullptr}));
 
 TEST(CommandLine, KnownFlagsAreReadAndUnknownOnesNamed) {
   const char* ok[] = {"veltra", "--dev", "--automation", "--probe", "p.js", "--exit-after-probe"};
@@ -62,8 +65,8 @@ TEST(CommandLine, KnownFlagsAreReadAndUnknownOnesNamed) {
   ASSERT_TRUE(defaults);
   EXPECT_FALSE(defaults.value().automation) << "automation must never be on in a normal run";
 
-  for (std::vector<const char*> bad : {std::vector<const char*>{"veltra", "--bogus"},
-                                       std::vector<const char*>{"veltra", "--probe"}}) {
+  for (std::vector<const char*> bad :
+       {std::vector<const char*>{"veltra", "--bogus"}, std::vector<const char*>{"veltra", "--probe"}}) {
     auto result = parse_command_line(static_cast<int>(bad.size()), bad.data());
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().message.find(bad.back()), std::string::npos) << result.error().message;

@@ -24,23 +24,24 @@ TEST_P(HostilePath, IsAnsweredWithTheRootPageFromTheTable) {
   EXPECT_EQ(response.content_type, "text/html");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, HostilePath, testing::Values(
-    "/../../../../etc/passwd",
-    "/..%2F..%2F..%2Fetc%2Fpasswd",
-    "/%2e%2e/%2e%2e/etc/hostname",
-    "/themes/../index.html/../../x",
-    "/index.html%00.png",
-    "/%00",
-    std::string("/index.html\0", 12),
-    "/%C0%AE%C0%AE/%C0%AE%C0%AE/etc/passwd",
-    "/%ED%A0%80%ED%B0%80",
-    "/\xff\xfe\xfd",
-    "/%25%32%65%25%32%65/secret",
-    "//etc/passwd",
-    "\\..\\..\\windows\\win.ini",
-    std::string(1 << 20, 'a'),
-    "/" + std::string(100000, '/'),
-    std::string(50000, '%')));
+INSTANTIATE_TEST_SUITE_P(Paths,
+                         HostilePath,
+                         testing::Values("/../../../../etc/passwd",
+                                         "/..%2F..%2F..%2Fetc%2Fpasswd",
+                                         "/%2e%2e/%2e%2e/etc/hostname",
+                                         "/themes/../index.html/../../x",
+                                         "/index.html%00.png",
+                                         "/%00",
+                                         std::string("/index.html\0", 12),
+                                         "/%C0%AE%C0%AE/%C0%AE%C0%AE/etc/passwd",
+                                         "/%ED%A0%80%ED%B0%80",
+                                         "/\xff\xfe\xfd",
+                                         "/%25%32%65%25%32%65/secret",
+                                         "//etc/passwd",
+                                         "\\..\\..\\windows\\win.ini",
+                                         std::string(1 << 20, 'a'),
+                                         "/" + std::string(100000, '/'),
+                                         std::string(50000, '%')));
 
 TEST(HostilePath, RandomBytesNeverCrashAndAlwaysFallBackToTheTable) {
   std::mt19937 random(12345);

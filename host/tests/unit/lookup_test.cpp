@@ -21,28 +21,30 @@ TEST_P(LookupFallback, RequestPathIsAnsweredByTheExpectedFile) {
   EXPECT_EQ(hit->key(), GetParam().served);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, LookupFallback, testing::Values(
-    Case{"/", "/index.html"},
-    Case{"", "/index.html"},
-    Case{"/index.html", "/index.html"},
-    Case{"/auth", "/index.html"},
-    Case{"/register", "/index.html"},
-    Case{"/c/7d1f3c2a-5b7e-4a8e-9f0d-2f6c1b7e9a11", "/index.html"},
-    Case{"/shipownerrepairs/list/42", "/index.html"},
-    Case{"/css/bootstrap-icons/font", "/css/bootstrap-icons/font/index.html"},
-    Case{"/css/bootstrap-icons/font/", "/css/bootstrap-icons/font/index.html"},
-    Case{"/themes/rosepine%2Ddawn.css", "/themes/rosepine-dawn.css"},
-    Case{"/themes/rosepine%2ddawn.css", "/themes/rosepine-dawn.css"},
-    Case{"/notes/%E5%90%8D%20%E5%AD%97.txt", "/notes/名 字.txt"},
-    Case{"/about", "/about.html"},
-    Case{"/docs", "/docs/index.html"},
-    Case{"/docs/", "/docs/index.html"},
-    Case{"/about.html/", "/about.html"},
-    Case{"/no/such/file.js", "/index.html"},
-    Case{"/_app/immutable/entry.js", "/_app/immutable/entry.js"},
-    Case{"_app/immutable/entry.js", "/_app/immutable/entry.js"},
-    Case{"/_app/immutable/entry.js//", "/index.html"},   // only one trailing "/" goes
-    Case{"/Index.html", "/index.html"}));                // keys are case-sensitive: falls back
+INSTANTIATE_TEST_SUITE_P(Edges,
+                         LookupFallback,
+                         testing::Values(Case{"/", "/index.html"},
+                                         Case{"", "/index.html"},
+                                         Case{"/index.html", "/index.html"},
+                                         Case{"/auth", "/index.html"},
+                                         Case{"/register", "/index.html"},
+                                         Case{"/c/7d1f3c2a-5b7e-4a8e-9f0d-2f6c1b7e9a11", "/index.html"},
+                                         Case{"/shipownerrepairs/list/42", "/index.html"},
+                                         Case{"/css/bootstrap-icons/font", "/css/bootstrap-icons/font/index.html"},
+                                         Case{"/css/bootstrap-icons/font/", "/css/bootstrap-icons/font/index.html"},
+                                         Case{"/themes/rosepine%2Ddawn.css", "/themes/rosepine-dawn.css"},
+                                         Case{"/themes/rosepine%2ddawn.css", "/themes/rosepine-dawn.css"},
+                                         Case{"/notes/%E5%90%8D%20%E5%AD%97.txt", "/notes/名 字.txt"},
+                                         Case{"/about", "/about.html"},
+                                         Case{"/docs", "/docs/index.html"},
+                                         Case{"/docs/", "/docs/index.html"},
+                                         Case{"/about.html/", "/about.html"},
+                                         Case{"/no/such/file.js", "/index.html"},
+                                         Case{"/_app/immutable/entry.js", "/_app/immutable/entry.js"},
+                                         Case{"_app/immutable/entry.js", "/_app/immutable/entry.js"},
+                                         Case{"/_app/immutable/entry.js//",
+                                              "/index.html"},                   // only one trailing "/" goes
+                                         Case{"/Index.html", "/index.html"}));  // keys are case-sensitive: falls back
 
 TEST(CandidateKeys, AreTriedInTheDocumentedOrder) {
   const auto keys = veltra::assets::candidate_keys("/a/b/");
@@ -72,20 +74,24 @@ TEST_P(PercentDecoding, DecodesAndReplacesInvalidUtf8) {
   EXPECT_EQ(veltra::assets::percent_decode_lossy(GetParam().in), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PercentDecoding, testing::Values(
-    DecodeCase{"/plain", "/plain"},
-    DecodeCase{"%2F%2d%41", "/-A"},
-    DecodeCase{"100%", "100%"},                 // lone "%" stays
-    DecodeCase{"%zz%4", "%zz%4"},               // malformed escapes stay
-    DecodeCase{"%E4%B8%AD", "中"},
-    DecodeCase{"%FF", "\xEF\xBF\xBD"},
-    DecodeCase{"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong "/"
-    DecodeCase{"%E0%80%AF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong, three bytes
-    DecodeCase{"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // UTF-16 surrogate
-    DecodeCase{"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
-    DecodeCase{"%E4%B8", "\xEF\xBF\xBD"},                       // truncated sequence is one U+FFFD
-    DecodeCase{"%E4%B8a", "\xEF\xBF\xBD" "a"},
-    DecodeCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
-    DecodeCase{"a\x80z", "a\xEF\xBF\xBDz"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    PercentDecoding,
+    testing::Values(DecodeCase{"/plain", "/plain"},
+                    DecodeCase{"%2F%2d%41", "/-A"},
+                    DecodeCase{"100%", "100%"},    // lone "%" stays
+                    DecodeCase{"%zz%4", "%zz%4"},  // malformed escapes stay
+                    DecodeCase{"%E4%B8%AD", "中"},
+                    DecodeCase{"%FF", "\xEF\xBF\xBD"},
+                    DecodeCase{"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong "/"
+                    DecodeCase{"%E0%80%AF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong, three bytes
+                    DecodeCase{"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // UTF-16 surrogate
+                    DecodeCase{"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+                    DecodeCase{"%E4%B8", "\xEF\xBF\xBD"},  // truncated sequence is one U+FFFD
+                    DecodeCase{"%E4%B8a",
+                               "\xEF\xBF\xBD"
+                               "a"},
+                    DecodeCase{"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
+                    DecodeCase{"a\x80z", "a\xEF\xBF\xBDz"}));
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(RoundTrip, EveryFixtureFileComesBackByteForByte) {
 
 TEST(RoundTrip, EntriesAreSortedAndEachIsFoundUnderItsOwnKey) {
   const auto& entries = embedded_assets().entries;
-  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
-                             [](const auto& a, const auto& b) { return a.key() < b.key(); }));
+  EXPECT_TRUE(
+      std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); }));
   for (const auto& entry : entries) EXPECT_EQ(embedded_assets().find(entry.key()), &entry);
 }
 

@@ -29,23 +29,24 @@ TEST_P(Serve, AnswersWithStatusTypeAndBody) {
   EXPECT_TRUE(body.starts_with(c.body_start)) << body.substr(0, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Serve, testing::Values(
-    Case{"localhost", "/", 200, "text/html", "<!doctype html>\n<html"},
-    Case{"localhost", "/auth", 200, "text/html", "<!doctype html>\n<html"},
-    Case{"localhost", "/_app/immutable/entry.js", 200, "text/javascript", "import { greet }"},
-    Case{"localhost", "/themes/rosepine%2Ddawn.css", 200, "text/css", "body {"},
-    Case{"localhost", "/assets/logo.png", 200, "image/png", "\x89PNG"},
-    Case{"localhost", "/assets/font.woff2", 200, "font/woff2", "wOF2"},
-    Case{"localhost", "/assets/shape.svg", 200, "image/svg+xml", "<svg"},
-    Case{"localhost", "/LICENSE", 200, "application/octet-stream", "no extension"},
-    Case{"localhost", "/_app/version.json", 200, "application/json", "{\"version\""},
-    Case{"evil.example", "/index.html", 404, "text/plain", "Not Found"},
-    Case{"", "/", 404, "text/plain", "Not Found"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    Serve,
+    testing::Values(Case{"localhost", "/", 200, "text/html", "<!doctype html>\n<html"},
+                    Case{"localhost", "/auth", 200, "text/html", "<!doctype html>\n<html"},
+                    Case{"localhost", "/_app/immutable/entry.js", 200, "text/javascript", "import { greet }"},
+                    Case{"localhost", "/themes/rosepine%2Ddawn.css", 200, "text/css", "body {"},
+                    Case{"localhost", "/assets/logo.png", 200, "image/png", "\x89PNG"},
+                    Case{"localhost", "/assets/font.woff2", 200, "font/woff2", "wOF2"},
+                    Case{"localhost", "/assets/shape.svg", 200, "image/svg+xml", "<svg"},
+                    Case{"localhost", "/LICENSE", 200, "application/octet-stream", "no extension"},
+                    Case{"localhost", "/_app/version.json", 200, "application/json", "{\"version\""},
+                    Case{"evil.example", "/index.html", 404, "text/plain", "Not Found"},
+                    Case{"", "/", 404, "text/plain", "Not Found"}));
 
 TEST(Serve, MissingRootPageIsARealNotFound) {
-  const veltra::assets::AssetTable empty{[](std::string_view) noexcept -> const veltra::assets::PackedAsset* {
-    return nullptr;
-  }, {}};
+  const veltra::assets::AssetTable empty{
+      [](std::string_view) noexcept -> const veltra::assets::PackedAsset* { return nullptr; }, {}};
   EXPECT_EQ(serve(empty, "localhost", "/anything").status, 404);
 }
 

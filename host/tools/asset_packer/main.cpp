@@ -49,13 +49,20 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) fail("missing value after " + arg);
       return argv[++i];
     };
-    if (arg == "--in") o.in = value();
-    else if (arg == "--out") o.out = value();
-    else if (arg == "--name") o.name = value();
-    else if (arg == "--gperf") o.gperf = value();
-    else if (arg == "--quality") o.quality = std::stoi(value());
-    else if (arg == "--byte-arrays") o.byte_arrays = true;
-    else fail("unknown argument " + arg);
+    if (arg == "--in")
+      o.in = value();
+    else if (arg == "--out")
+      o.out = value();
+    else if (arg == "--name")
+      o.name = value();
+    else if (arg == "--gperf")
+      o.gperf = value();
+    else if (arg == "--quality")
+      o.quality = std::stoi(value());
+    else if (arg == "--byte-arrays")
+      o.byte_arrays = true;
+    else
+      fail("unknown argument " + arg);
   }
   if (o.in.empty() || o.out.empty() || o.name.empty()) fail("--in, --out and --name are required");
   return o;
@@ -97,8 +104,12 @@ void compress_all(std::vector<File>& files, int quality) {
       std::size_t size = BrotliEncoderMaxCompressedSize(f.raw.size());
       f.packed.resize(size ? size : 16);
       size = f.packed.size();
-      if (!BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, f.raw.size(),
-                                 reinterpret_cast<const uint8_t*>(f.raw.data()), &size,
+      if (!BrotliEncoderCompress(quality,
+                                 BROTLI_MAX_WINDOW_BITS,
+                                 BROTLI_MODE_GENERIC,
+                                 f.raw.size(),
+                                 reinterpret_cast<const uint8_t*>(f.raw.data()),
+                                 &size,
                                  reinterpret_cast<uint8_t*>(f.packed.data()))) {
         failed = true;
       }
@@ -181,11 +192,12 @@ std::string generate(const Options& o, const std::vector<File>& files) {
   out << "\nconstexpr veltra::assets::PackedAsset entries[" << files.size() << "] = {\n";
   std::size_t offset = 0;
   for (const File& f : files) {
-    out << "  {\"" << c_escape(f.key) << "\", " << f.key.size() << ", blob + " << offset << ", "
-        << f.packed.size() << ", " << f.raw.size() << "},\n";
+    out << "  {\"" << c_escape(f.key) << "\", " << f.key.size() << ", blob + " << offset << ", " << f.packed.size()
+        << ", " << f.raw.size() << "},\n";
     offset += f.packed.size();
   }
-  out << "};\n\n" << run_gperf(o, files) << "\n"
+  out << "};\n\n"
+      << run_gperf(o, files) << "\n"
       << "const veltra::assets::PackedAsset* probe(std::string_view key) noexcept {\n"
          "  const AssetSlot* slot = AssetHash::find(key.data(), key.size());\n"
          "  return slot ? &entries[slot->index] : nullptr;\n}\n\n}  // namespace\n\n"
@@ -208,8 +220,7 @@ int main(int argc, char** argv) {
     std::ofstream(options.out, std::ios::binary) << code;
     std::size_t raw = 0, packed = 0;
     for (const File& f : files) raw += f.raw.size(), packed += f.packed.size();
-    std::cout << "asset_packer: " << files.size() << " files, " << raw << " bytes raw, " << packed
-              << " bytes packed\n";
+    std::cout << "asset_packer: " << files.size() << " files, " << raw << " bytes raw, " << packed << " bytes packed\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "asset_packer: " << e.what() << '\n';

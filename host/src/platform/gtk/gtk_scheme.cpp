@@ -19,13 +19,11 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   std::unique_ptr<GUri, UriFree> uri(
       g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
-  assets::Response response =
-      assets::serve(table, host ? host : "", uri ? g_uri_get_path(uri.get()) : "");
+  assets::Response response = assets::serve(table, host ? host : "", uri ? g_uri_get_path(uri.get()) : "");
 
   auto* body = new std::vector<unsigned char>(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), [](gpointer p) {
-    delete static_cast<std::vector<unsigned char>*>(p);
-  }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<unsigned char>*>(p); }, body);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);
@@ -46,8 +44,8 @@ void answer(WebKitURISchemeRequest* request, gpointer user_data) {
 
 void register_app_scheme(WebKitWebContext* context, const assets::AssetTable& table) {
   const std::string scheme(app::origin_scheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), &answer,
-                                         const_cast<assets::AssetTable*>(&table), nullptr);
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(), &answer, const_cast<assets::AssetTable*>(&table), nullptr);
 }
 
 }  // namespace veltra::platform::gtk

@@ -21,8 +21,8 @@ using gtk::GObjectPtr;
 
 struct Shell {
   const app::Context& context;
-  GtkWidget* window = nullptr;   // owned by GTK's toplevel list until destroyed
-  WebKitWebView* view = nullptr; // owned by the window
+  GtkWidget* window = nullptr;    // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view = nullptr;  // owned by the window
   bool probed = false;
   int exit_status = 0;
 };
@@ -49,7 +49,9 @@ void apply(app::Verdict verdict, const char* uri, WebKitPolicyDecision* decision
   webkit_policy_decision_ignore(decision);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean on_decide_policy(WebKitWebView*,
+                          WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   const auto& shell = *static_cast<Shell*>(data);
@@ -76,7 +78,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
 void on_probe_done(GObject* view, GAsyncResult* result, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   GError* raw = nullptr;
-  GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw));
   if (!value) {
     GErrorPtr error(raw);
     std::fprintf(stderr, "veltra: probe failed: %s\n", error->message);
@@ -94,8 +97,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   auto& shell = *static_cast<Shell*>(data);
   if (event != WEBKIT_LOAD_FINISHED || shell.probed || shell.context.probe_script.empty()) return;
   shell.probed = true;
-  webkit_web_view_call_async_javascript_function(view, shell.context.probe_script.c_str(), -1, nullptr, nullptr,
-                                                 nullptr, nullptr, &on_probe_done, &shell);
+  webkit_web_view_call_async_javascript_function(
+      view, shell.context.probe_script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, &on_probe_done, &shell);
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
@@ -112,14 +115,19 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   webkit_application_info_set_version(info, major, minor, micro);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view",
-                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer v) { return WEBKIT_WEB_VIEW(v); }), view);
+  g_signal_connect(session,
+                   "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer v) { return WEBKIT_WEB_VIEW(v); }),
+                   view);
 }
 
 GObjectPtr<WebKitWebContext> make_web_context(const app::Context& context) {
-  GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", context.data_dir.c_str(),
-                   "base-cache-directory", context.cache_dir.c_str(), nullptr)));
+  GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER,
+                                                                                     "base-data-directory",
+                                                                                     context.data_dir.c_str(),
+                                                                                     "base-cache-directory",
+                                                                                     context.cache_dir.c_str(),
+                                                                                     nullptr)));
   GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_with_website_data_manager(data.get()));
   gtk::register_app_scheme(web_context.get(), *context.assets);
   // Never on in normal runs: automation lets another process drive the page.
@@ -137,14 +145,17 @@ void build_window(Shell& shell, WebKitWebContext* web_context) {
   gtk_window_set_title(window, title.c_str());
   gtk_window_set_default_size(window, context.window.width, context.window.height);
   gtk_window_set_resizable(window, context.window.resizable);
-  GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(context.window_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                      32, 32, 32 * 4, nullptr, nullptr));
+  GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(
+      context.window_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr));
   gtk_window_set_icon(window, icon.get());
 
   // WebKitGTK has no zoom hot keys of its own and accepts dropped files by default, so the
   // defaults already match; the view is otherwise left as WebKit configures it.
-  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                            "is-controlled-by-automation", gboolean(context.launch.automation),
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                                            "web-context",
+                                            web_context,
+                                            "is-controlled-by-automation",
+                                            gboolean(context.launch.automation),
                                             nullptr));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   // Under a probe (tests, benchmarks) the page's console goes to standard output, where a failure can be read.
@@ -174,8 +185,9 @@ Result<int> run_shell(const app::Context& context, int argc, char** argv) {
   g_set_application_name(std::string(app::product_name).c_str());
   if (!gtk_init_check(&argc, &argv)) {
     const char* display = g_getenv("DISPLAY");
-    return Error{ErrorCode::platform, std::string("gtk_init_check failed: cannot open the display ") +
-                                          (display ? display : "(DISPLAY is not set)")};
+    return Error{
+        ErrorCode::platform,
+        std::string("gtk_init_check failed: cannot open the display ") + (display ? display : "(DISPLAY is not set)")};
   }
   GObjectPtr<WebKitWebContext> web_context = make_web_context(context);
   Shell shell{context};
