@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::cerr << "veltra-backend: " << parsed.error << "\n"
               << "usage: veltra-backend --port N --data DIR [--reply-delay-ms N] [--admin-phone PHONE]\n"
               << "       [--allowed-origins A,B] [--public-url URL] [--token-lifetime-seconds N]\n"
-              << "       [--max-body-bytes N] [--threads N]\n";
+              << "       [--captcha-resend-seconds N] [--max-body-bytes N] [--threads N]\n";
     return 2;
   }
 

@@ -96,6 +96,10 @@ ParsedSettings parse_settings(int argc, char** argv) {
       auto n = number(10LL * 365 * 24 * 3600);
       if (!n || *n == 0) return {std::nullopt, "--token-lifetime-seconds needs a positive number"};
       s.token_lifetime_seconds = *n;
+    } else if (arg == "--captcha-resend-seconds") {
+      auto n = number(3600);
+      if (!n) return {std::nullopt, "--captcha-resend-seconds needs a number of seconds"};
+      s.captcha_resend_seconds = *n;
     } else if (arg == "--admin-phone") {
       auto v = value();
       if (!v) return {std::nullopt, "--admin-phone needs a phone number"};

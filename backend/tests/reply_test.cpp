@@ -102,6 +102,22 @@ TEST_F(ReplyTest, SearchAndCitationRecordsAppearWhenAsked) {
   EXPECT_TRUE(result["title"].is_string());
 }
 
+TEST_F(ReplyTest, AnotherUsersDocumentIsNeverCited) {
+  Session owner = guest_with_key();
+  Session other = guest_with_key();
+  auto upload = client().Post("/rag/api/v1/doc", auth(owner.token),
+                              httplib::MultipartFormDataItems{{"file", "机密内容", "secret.txt", "text/plain"},
+                                                              {"collection_name", "shared-name", "", ""}});
+  ASSERT_STATUS(upload, 200);
+  json body = question("总结");
+  body["docs"] = json::array({{{"type", "doc"}, {"name", "secret.txt"}, {"collection_name", "shared-name"}}});
+  body["citations"] = true;
+  auto records = ask(other, body).records;
+  auto citation = std::find_if(records.begin(), records.end(), [](const json& r) { return r.contains("citations"); });
+  ASSERT_NE(citation, records.end());
+  EXPECT_EQ((*citation).dump().find("机密内容"), std::string::npos);
+}
+
 TEST_F(ReplyTest, WithoutAnApiKeyTheReplyIsRefusedWithADetailText) {
   Session s = guest();
   auto out = ask(s, question("hi"));

@@ -164,17 +164,20 @@ void register_reply_routes(httplib::Server& server, Services& services) {
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "application/x-ndjson",
-        [job](size_t, httplib::DataSink& sink) {
+        [&services, job](size_t, httplib::DataSink& sink) {
+          bool delivered = false;
           // Nothing may escape a content provider: cpp-httplib runs it outside its own exception guard.
           try {
-            if (!run_reply(*job, sink)) return false;  // the client went away
+            delivered = run_reply(*job, sink);  // false: the client went away
           } catch (const std::exception& e) {
             std::cerr << "error: reply stream: " << e.what() << "\n";
-            return false;
           }
-          sink.done();
-          return true;
+          // Unregister before the last bytes leave, so a cancel after the end finds nothing running.
+          services.cancels.finish(job->request_id);
+          if (delivered) sink.done();
+          return delivered;
         },
+        // Also covers a connection that closes before the provider ever runs.
         [&services, request_id = job->request_id](bool) { services.cancels.finish(request_id); });
   });
 
