@@ -15,6 +15,7 @@ run() {
 
 run "web unit tests" bash -c 'cd web && npx vitest run'
 run "web end-to-end tests" bash -c 'cd web && tests/e2e/run.sh'
+run "real-window acceptance test" tests/window/run.sh
 run "C++ tests" ctest --test-dir "$BUILD_DIR" --output-on-failure
 
 if ((${#failed[@]})); then

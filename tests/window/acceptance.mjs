@@ -47,6 +47,8 @@ let broken = false;
 
 async function shot(name) {
 	if (!shots) return;
+	// a toast from an earlier step would cover the top of the picture
+	await waitFor('toasts to go', async () => (await session.findAll('[data-sonner-toast]')).length === 0, { ms: 8000 });
 	// painting may lag a frame behind the DOM
 	await session.execute('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))').catch(() => {});
 	writeFileSync(join(shots, name), await session.screenshot());
@@ -152,7 +154,7 @@ describe('Veltra in its own window', () => {
 		assert.equal(account.name, '游客', 'the stored token does not belong to a guest');
 		seen.token = page.token;
 		seen.userId = account.id;
-		await session.waitForElement('.placeholder .greeting');
+		await session.waitForElement('#messages-container .greeting');
 		await shot('new-chat.png');
 	});
 
