@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -11,6 +12,8 @@ struct Case {
   std::string head;  // first bytes of the file
   std::string type;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.key; }
 
 class ContentType : public testing::TestWithParam<Case> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fixture.hpp"
 
 using veltra::assets::resolve;
@@ -12,6 +14,8 @@ struct Case {
   const char* path;
   const char* served;  // stored key of the file that answers
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class LookupFallback : public testing::TestWithParam<Case> {};
 
@@ -37,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(Edges,
                                          Case{"/notes/%E5%90%8D%20%E5%AD%97.txt", "/notes/名 字.txt"},
                                          Case{"/about", "/about.html"},
                                          Case{"/docs", "/docs/index.html"},
+                                         Case{"/page", "/page"},         // exact name before name.html
+                                         Case{"/guide", "/guide.html"},  // name.html before name/index.html
+                                         Case{"/guide/", "/guide.html"},
                                          Case{"/docs/", "/docs/index.html"},
                                          Case{"/about.html/", "/about.html"},
                                          Case{"/no/such/file.js", "/index.html"},
@@ -67,6 +74,8 @@ struct DecodeCase {
   const char* in;
   const char* out;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << '"' << c.in << '"'; }
 
 class PercentDecoding : public testing::TestWithParam<DecodeCase> {};
 

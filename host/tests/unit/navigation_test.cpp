@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using veltra::app::Verdict;
@@ -11,6 +13,8 @@ struct Case {
   bool dev_mode;
   Verdict navigation;  // main window going to `uri`
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.uri << (c.dev_mode ? " (dev)" : ""); }
 
 class Navigation : public testing::TestWithParam<Case> {};
 
@@ -49,6 +53,8 @@ struct WindowCase {
   const char* uri;
   Verdict verdict;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.uri; }
 
 class NewWindow : public testing::TestWithParam<WindowCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "fixture.hpp"
@@ -17,6 +18,8 @@ struct Case {
   const char* type;
   const char* body_start;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.host << c.path; }
 
 class Serve : public testing::TestWithParam<Case> {};
 
