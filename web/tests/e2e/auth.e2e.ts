@@ -112,7 +112,7 @@ describe('phone sign-in', () => {
 		await freshPage();
 		await openSignIn(page);
 		const phone = freshPhone();
-		await requestCode(page, phone);
+		const code = await requestCode(page, phone);
 		await page.waitForTimeout(3000);
 		await page.reload();
 		await page.locator('#phone').waitFor();
@@ -128,6 +128,27 @@ describe('phone sign-in', () => {
 		await page.waitForTimeout(2100);
 		const later = Number((await sendButton().textContent())!.match(/(\d+)/)?.[1]);
 		expect(seconds - later).toBeGreaterThanOrEqual(2);
+
+		// The code from before the reload cannot be used without a new slide check.
+		await page.locator('#termsAndConditions').check();
+		await page.locator('#verification-code').fill(code);
+		await signInButton().click();
+		await page.getByText(ERRORS.INVALID_CAPTCHA_EXPIRED).waitFor();
+		expect(await storedToken(page)).toBeNull();
+	});
+
+	it('shows the typed message when the server refuses to send a code', async () => {
+		const phone = freshPhone();
+		await phoneSession(phone); // a code was just sent to this number elsewhere
+		await freshPage();
+		await openSignIn(page);
+		await page.locator('#phone').fill(phone);
+		await page.locator('#termsAndConditions').check();
+		await dragSlider(page, 170);
+		await page.getByText('验证成功', { exact: true }).waitFor();
+		await sendButton().click();
+		await page.getByText(ERRORS.INVALID_CAPTCHA_RESEND_INTERVAL).waitFor();
+		expect((await sendButton().textContent())!.trim()).toBe('获取验证码');
 	});
 
 	it('hands the kept guest id over in guest mode, and only there', async () => {
