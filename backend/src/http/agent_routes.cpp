@@ -36,13 +36,6 @@ json favorites_out(Services& services, const std::vector<Favorite>& favorites) {
   return out;
 }
 
-std::string trimmed(const json& body, const char* key) {
-  std::string text = str_member(body, key);
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Basic mode creates a fresh application; advanced mode names an existing one (or registers it).
 std::optional<Application> application_for_new_agent(Services& services, const json& body, const std::string& name,
                                                      int dialogue_number, httplib::Response& res) {
@@ -58,8 +51,8 @@ std::optional<Application> application_for_new_agent(Services& services, const j
     app.api_key = "app-" + crypto::random_hex(16);
     return services.agents.create_application(app);
   }
-  app.id = trimmed(body, "app_id");
-  app.api_key = trimmed(body, "api_key");
+  app.id = trim(str_member(body, "app_id"));
+  app.api_key = trim(str_member(body, "api_key"));
   if (app.id.empty() || app.api_key.empty() || app.id.size() > 100 || app.api_key.size() > 200) {
     send_error(res, 400, "高级模式需要填写 app_id 和 api_key");
     return std::nullopt;
@@ -166,7 +159,7 @@ void register_agent_routes(httplib::Server& server, Services& services) {
     if (!user) return;
     auto body = parse_object(req, res);
     if (!body) return;
-    const std::string name = trimmed(*body, "name");
+    const std::string name = trim(str_member(*body, "name"));
     if (name.empty() || name.size() > 100) return send_error(res, 400, "智能体名称不能为空，且不超过 100 个字符");
     json tags = body->value("tag", json::array());
     if (!tags.is_array()) return send_error(res, 400, "tag must be a list of texts");

@@ -12,8 +12,6 @@
 namespace veltra::http {
 namespace {
 
-constexpr size_t kPieceChars = 6;
-
 // The key arrives raw in AUTHORIZATION; a "Bearer " prefix is tolerated.
 std::optional<Application> require_application(Services& services, const httplib::Request& req,
                                                httplib::Response& res) {
@@ -58,7 +56,7 @@ bool run_agent_reply(Services& services, const AgentJob& job, httplib::DataSink&
       return sink.write(text.data(), text.size());
     }
   } else {
-    for (auto& piece : reply::split_pieces(reply::builtin_answer(job.question, job.app.name), kPieceChars)) {
+    for (auto& piece : reply::split_pieces(reply::builtin_answer(job.question, job.app.name), reply::kPieceChars)) {
       if (!reply::pause_between_pieces(job.delay_ms, gone) || !emit({piece, ""})) break;
     }
   }

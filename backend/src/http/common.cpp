@@ -85,6 +85,12 @@ std::optional<User> require_admin(const Services& services, const httplib::Reque
 
 bool is_self_or_admin(const User& user, const std::string& id) { return user.id == id || user.is_admin(); }
 
+std::string trim(const std::string& text) {
+  auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 bool valid_phone(const std::string& phone) {
   static const std::regex pattern("1[3-9][0-9]{9}");
   return std::regex_match(phone, pattern);

@@ -39,6 +39,9 @@ std::string bearer_token(const httplib::Request& req);
 // A caller-supplied user id must be the session's own (administrators may name anyone).
 bool is_self_or_admin(const User& user, const std::string& id);
 
+// The text without surrounding blanks and line breaks.
+std::string trim(const std::string& text);
+
 // Mainland mobile numbers: 1, a digit from 3 to 9, nine more digits.
 bool valid_phone(const std::string& phone);
 

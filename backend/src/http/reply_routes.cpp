@@ -10,14 +10,6 @@
 namespace veltra::http {
 namespace {
 
-constexpr size_t kPieceChars = 6;
-
-std::string trim(std::string text) {
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Everything one reply needs once the request has been checked; owned by the stream.
 struct ReplyJob {
   std::string request_id;
@@ -94,9 +86,9 @@ bool run_reply(ReplyJob& job, httplib::DataSink& sink) {
   } else {
     std::vector<reply::Delta> deltas;
     if (job.reasoning)
-      for (auto& piece : reply::split_pieces(reply::builtin_reasoning(job.question), kPieceChars))
+      for (auto& piece : reply::split_pieces(reply::builtin_reasoning(job.question), reply::kPieceChars))
         deltas.push_back({"", piece});
-    for (auto& piece : reply::split_pieces(reply::builtin_answer(job.question), kPieceChars))
+    for (auto& piece : reply::split_pieces(reply::builtin_answer(job.question), reply::kPieceChars))
       deltas.push_back({piece, ""});
     for (const auto& delta : deltas) {
       if (!reply::pause_between_pieces(job.delay_ms, *job.stop)) break;

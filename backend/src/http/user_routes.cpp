@@ -19,11 +19,7 @@ std::optional<User> require_owner(Services& services, const httplib::Request& re
 
 // API keys are 36 characters of letters, digits and dashes once surrounding blanks are gone.
 std::optional<std::string> valid_api_key(const json& body) {
-  std::string key = str_member(body, "api_key");
-  auto first = key.find_first_not_of(" \t\r\n");
-  auto last = key.find_last_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::nullopt;
-  key = key.substr(first, last - first + 1);
+  std::string key = trim(str_member(body, "api_key"));
   if (key.size() != 36) return std::nullopt;
   for (char c : key)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace veltra::reply {
 namespace {
@@ -103,13 +105,6 @@ int count_tokens(std::string_view text) {
   }
   return tokens;
 }
-
-}  // namespace veltra::reply
-
-#include <chrono>
-#include <thread>
-
-namespace veltra::reply {
 
 bool pause_between_pieces(int delay_ms, const std::atomic<bool>& stop) {
   using namespace std::chrono;

@@ -1,10 +1,14 @@
 #pragma once
 // The built-in responder: a deterministic Markdown answer about the question, cut into stream pieces.
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltra::reply {
+
+// Characters per streamed piece: small enough that the answer visibly grows.
+constexpr size_t kPieceChars = 6;
 
 // Paragraphs, a fenced code block, inline $...$ and display $$...$$ mathematics.
 std::string builtin_answer(std::string_view question, std::string_view speaker = "");
@@ -17,11 +21,7 @@ std::vector<std::string> split_pieces(std::string_view text, size_t chars);
 // Rough token count used for the usage figures: one per CJK character or per word.
 int count_tokens(std::string_view text);
 
-}  // namespace veltra::reply
-
-#include <atomic>
-
-namespace veltra::reply {
 // Sleeps between two pieces in short slices; returns false as soon as `stop` is set.
 bool pause_between_pieces(int delay_ms, const std::atomic<bool>& stop);
+
 }  // namespace veltra::reply
