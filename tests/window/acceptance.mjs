@@ -14,7 +14,8 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { KEYS, reap, startBackend, startDriver, startXvfb, waitFor } from './webdriver.mjs';
+import { ASSISTANT, NOTICE, REPLY_END, ask as askIn, assistantTexts as textsIn, replyState as stateIn } from './chat.mjs';
+import { reap, startBackend, startDriver, startXvfb, waitFor } from './webdriver.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const exe = resolve(process.env.VELTRA_BIN ?? join(root, 'build/veltra'));
@@ -34,11 +35,6 @@ const FIRST_QUESTION = '怎样用 Python 计算前 n 个正整数之和？';
 const SECOND_QUESTION = '再详细解释一下求和公式的推导';
 const AGENT = '翻译助手';
 const AGENT_QUESTION = '请把 good morning 翻译成中文';
-// The stand-in ends every full reply with this line, so a reply stopped midway lacks it.
-const REPLY_END = '提示：这是本地替身后端生成的确定性回答';
-
-const ASSISTANT = '#messages-container .response-message .content.chat-assistant';
-const NOTICE = '#messages-container .response-message .content.chat-system';
 
 let xvfb, backend, driver, session, profile;
 const appProcesses = new Set();
@@ -83,29 +79,15 @@ async function startApp() {
 	for (const pid of session.processes().all) appProcesses.add(pid);
 }
 
+const ask = (question) => askIn(session, question);
+const replyState = () => stateIn(session);
+const assistantTexts = () => textsIn(session);
+
 async function api(path, token = seen.token) {
 	const response = await fetch(`${backend.url}${path}`, { headers: { Authorization: `Bearer ${token}` } });
 	assert.ok(response.ok, `${path} answered ${response.status}`);
 	return response.json();
 }
-
-async function ask(question) {
-	const composer = await session.find('#chat-textarea');
-	await session.clear(composer);
-	await session.sendKeys(composer, question + KEYS.enter);
-}
-
-/** The page state the reply checks poll: assistant rows, the last one's text, whether a reply runs.
- *  Rows use content-visibility, so the text is read from the DOM rather than from the layout. */
-const replyState = () =>
-	session.execute(
-		`const rows = [...document.querySelectorAll(arguments[0])];
-		 return { rows: rows.length, text: rows.at(-1)?.textContent ?? '', running: !!document.querySelector('button.send.stop') };`,
-		[ASSISTANT]
-	);
-
-const assistantTexts = () =>
-	session.execute('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', [ASSISTANT]);
 
 describe('Veltra in its own window', () => {
 	before(async () => {

@@ -1,0 +1,26 @@
+// What the window tests do on Veltra's chat page, shared by the acceptance test and the benchmark.
+import { KEYS } from './webdriver.mjs';
+
+export const ASSISTANT = '#messages-container .response-message .content.chat-assistant';
+export const NOTICE = '#messages-container .response-message .content.chat-system';
+// The stand-in ends every full reply with this line, so a reply stopped midway lacks it.
+export const REPLY_END = '提示：这是本地替身后端生成的确定性回答';
+
+/** Types a question into the composer and presses Enter. */
+export async function ask(session, question) {
+	const composer = await session.find('#chat-textarea');
+	await session.clear(composer);
+	await session.sendKeys(composer, question + KEYS.enter);
+}
+
+/** Assistant rows, the last one's text, and whether a reply is running (the stop button shows).
+ *  Rows use content-visibility, so the text is read from the DOM rather than from the layout. */
+export const replyState = (session) =>
+	session.execute(
+		`const rows = [...document.querySelectorAll(arguments[0])];
+		 return { rows: rows.length, text: rows.at(-1)?.textContent ?? '', running: !!document.querySelector('button.send.stop') };`,
+		[ASSISTANT]
+	);
+
+export const assistantTexts = (session) =>
+	session.execute('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', [ASSISTANT]);
