@@ -14,10 +14,17 @@ flock 9
 [ -x "$BACKEND" ] || { echo "Stand-in backend not built: $BACKEND" >&2; exit 1; }
 [ -f build/index.html ] || { echo "Web application not built: run npm run build" >&2; exit 1; }
 
+for url in "http://127.0.0.1:$PORT/" http://127.0.0.1:4173/; do
+	if curl -s -o /dev/null "$url"; then
+		echo "Something already answers at $url; stop it first (the tests need their own servers there)." >&2
+		exit 1
+	fi
+done
+
 export VELTRA_E2E_DATA=$(mktemp -d -t veltra-e2e.XXXXXX)
 "$BACKEND" --port "$PORT" --data "$VELTRA_E2E_DATA" --reply-delay-ms 5 >"$VELTRA_E2E_DATA/backend.log" 2>&1 &
 backend_pid=$!
-npx vite preview --port 4173 --strictPort >"$VELTRA_E2E_DATA/preview.log" 2>&1 &
+./node_modules/.bin/vite preview --port 4173 --strictPort >"$VELTRA_E2E_DATA/preview.log" 2>&1 &
 preview_pid=$!
 cleanup() {
 	kill "$backend_pid" "$preview_pid" 2>/dev/null || true
