@@ -202,7 +202,13 @@ describe('Veltra in its own window', () => {
 		});
 		await waitFor('the chat in the history list', () => session.find(`aside a[href="/c/${seen.chatId}"]`));
 		if (shots) {
-			await session.execute('document.querySelector(arguments[0]).scrollIntoView({ block: "center" })', [`${ASSISTANT} pre code`]);
+			// show the formulas and the code block below them, under the top bar
+			await session.execute(
+				`const list = document.getElementById('messages-container');
+				 const formula = document.querySelector(arguments[0]);
+				 list.scrollTop += formula.getBoundingClientRect().top - list.getBoundingClientRect().top - 90;`,
+				[`${ASSISTANT} .katex`]
+			);
 			await shot('streamed-reply.png');
 		}
 	});
@@ -269,7 +275,10 @@ describe('Veltra in its own window', () => {
 		await openLibrary();
 		await session.click(await session.waitForElement(`${panel} [role="tab"]`, { text: '商城' }));
 		const marketCard = await waitFor(`${AGENT} in the market`, () => card(AGENT));
-		if (shots) await shot('agent-library.png');
+		if (shots) {
+			await session.execute('document.querySelector(arguments[0]).scrollIntoView({ block: "start" })', [panel]);
+			await shot('agent-library.png');
+		}
 		// Taking a market agent adds it to "我的"; the panel reads that list when it opens.
 		if ((await session.text(marketCard)) === '选用') {
 			await session.click(marketCard);

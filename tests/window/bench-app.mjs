@@ -45,17 +45,17 @@ async function startOnce(command, args, env) {
 	const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
 	let out = '';
 	child.stdout.on('data', (chunk) => (out += chunk));
-	const drawn = await waitFor(`${command} to draw its page`, () => {
+	const times = await waitFor(`${command} to draw its page`, () => {
 		if (child.exitCode !== null) throw new Error(`it exited with ${child.exitCode}`);
 		const match = /^probe: (.+)$/m.exec(out);
-		return match && Number(match[1]);
+		return match && JSON.parse(match[1]);
 	}, { ms: 60000, every: 10 });
 	await sleep(SETTLE_MS);
 	const memory = memoryOf(child.pid);
 	const all = [child.pid, ...descendants(child.pid).map((p) => p.pid)];
 	child.kill('SIGTERM'); // both windows close on SIGTERM like on their close button
 	await reap(all, 10000); // WebKit's processes outlive their parent for a moment
-	return { ms: drawn - spawned, ...memory };
+	return { load: times.load - spawned, ms: times.drawn - spawned, ...memory };
 }
 
 const kB = (value) => String(Math.round(value));
@@ -89,6 +89,7 @@ try {
 
 	console.log(`== Start-up: median of ${runs} starts each after one warm-up, Xvfb, the session kept in the profile`);
 	console.log(`${''.padEnd(34)} ${'veltra'.padStart(10)} ${'minimal'.padStart(10)} ${'ratio'.padStart(7)}  goal`);
+	row('start to load event (ms)', med('app', 'load'), med('minimal', 'load'));
 	row('start to page drawn (ms)', med('app', 'ms'), med('minimal', 'ms'), 'ratio <= 1.5 (new-chat page vs plain page)');
 	row('host PSS at start (kB)', med('app', 'host'), med('minimal', 'host'), 'ratio <= 1.1');
 	row('network process PSS at start (kB)', med('app', 'network'), med('minimal', 'network'));
