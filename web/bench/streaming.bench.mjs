@@ -97,18 +97,24 @@ async function run(variant) {
 	}, { size: SIZE, count: PIECES });
 
 	await browser.startTracing(page, { categories: TRACE_CATEGORIES });
-	const wall = await page.evaluate(async ({ count, tenth }) => {
+	// The literal renderer's cost grows with the text on every piece; streaming all 5,000 pieces
+	// through it takes most of an hour on a shared machine. Its middle 80 % arrive as one piece,
+	// and its whole-reply time is estimated from the first and last tenths (the per-piece cost
+	// grows linearly with the length, so the average of the two ends is the average piece).
+	const full = variant === 'incremental';
+	const wall = await page.evaluate(async ({ count, tenth, full }) => {
 		const started = performance.now();
 		performance.mark('stream-start');
 		await window.bench.stream(window.pieces, 0, tenth);
 		performance.mark('first-tenth-end');
-		await window.bench.stream(window.pieces, tenth, count - tenth);
+		if (full) await window.bench.stream(window.pieces, tenth, count - tenth);
+		else await window.bench.stream([window.pieces.slice(tenth, count - tenth).join('')], 0, 1);
 		performance.mark('last-tenth-start');
 		await window.bench.stream(window.pieces, count - tenth, count);
 		await window.bench.finishReply();
 		performance.mark('stream-end');
 		return performance.now() - started;
-	}, { count: PIECES, tenth });
+	}, { count: PIECES, tenth, full });
 	const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
 
 	const all = tasksBetween(trace, 'stream-start', 'stream-end');
@@ -146,13 +152,18 @@ async function run(variant) {
 		};
 	}
 	await page.close();
+	const firstPerPiece = { cpu: sum(first) / tenth, wall: sum(first, 'dur') / tenth };
+	const lastPerPiece = { cpu: sum(last) / tenth, wall: sum(last, 'dur') / tenth };
 	return {
 		variant,
 		wall,
-		total: both(sum, all),
-		longest: both(longest, all),
-		firstPerPiece: { cpu: sum(first) / tenth, wall: sum(first, 'dur') / tenth },
-		lastPerPiece: { cpu: sum(last) / tenth, wall: sum(last, 'dur') / tenth },
+		estimated: !full,
+		total: full
+			? both(sum, all)
+			: { cpu: ((firstPerPiece.cpu + lastPerPiece.cpu) / 2) * PIECES, wall: ((firstPerPiece.wall + lastPerPiece.wall) / 2) * PIECES },
+		longest: full ? both(longest, all) : both(longest, [...first, ...last]),
+		firstPerPiece,
+		lastPerPiece,
 		identical: streamedHtml === atOnceHtml,
 		htmlLength: streamedHtml.length,
 		open
@@ -164,8 +175,10 @@ for (const variant of variants) {
 	const result = await run(variant);
 	results.push(result);
 	console.log(`\n${variant} renderer: ${PIECES} pieces, ${SIZE} characters`);
-	console.log(`  main-thread time, whole reply  ${pair(result.total)}   (stream took ${ms(result.wall)})`);
-	console.log(`  longest task                   ${pair(result.longest)}`);
+	console.log(
+		`  main-thread time, whole reply  ${pair(result.total)}   ${result.estimated ? '(estimated from the first and last 10 %)' : `(stream took ${ms(result.wall)})`}`
+	);
+	console.log(`  longest task                   ${pair(result.longest)}${result.estimated ? '   (first and last 10 %)' : ''}`);
 	console.log(`  time per piece, first 10 %     ${pair(result.firstPerPiece)}`);
 	console.log(`  time per piece, last 10 %      ${pair(result.lastPerPiece)}   (CPU ratio ${(result.lastPerPiece.cpu / result.firstPerPiece.cpu).toFixed(2)})`);
 	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters)`);
