@@ -66,7 +66,7 @@ const row = (label, a, b, goal = '') =>
 let xvfb, backend, driver, session;
 try {
 	xvfb = await startXvfb();
-	backend = await startBackend({ binary: backendBin, port, replyDelayMs: 1 });
+	backend = await startBackend({ binary: backendBin, port, replyDelayMs: 2 });
 	const env = {
 		...process.env,
 		DISPLAY: xvfb.display,
@@ -123,7 +123,8 @@ try {
 	await finish(1);
 	await ask(session, '再详细解释一下求和公式的推导');
 	await waitFor('the second reply', async () => (await replyState(session)).text.length > 0 && (await replyState(session)).rows === 2);
-	await session.click(await session.find('button.send.stop'));
+	// With the fast pace the reply may end before the click lands; the benchmark goes on either way.
+	await session.find('button.send.stop').then((stop) => session.click(stop)).catch(() => {});
 	await session.click(await session.waitForElement('aside button', { text: '更多' }));
 	await session.click(await session.waitForElement('section[aria-label="智能体库"] [role="tab"]', { text: '商城' }));
 	await session.waitForElement('section[aria-label="智能体库"] article');
