@@ -81,7 +81,7 @@ async function drop(page: Page, files: FileSpec[]) {
 			return new Uint8Array(view.buffer);
 		};
 		const transfer = new DataTransfer();
-		for (const spec of specs) transfer.items.add(new File([bytes(spec)], spec.name, { type: spec.type }));
+		for (const spec of specs) transfer.items.add(new File([bytes(spec) as BlobPart], spec.name, { type: spec.type }));
 		document.body.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
 		document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
 	}, files);
