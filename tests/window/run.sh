@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the real-window acceptance test. It shares the stand-in backend's fixed port with the
-# browser tests, so it takes their lock. Extra arguments go to node (e.g. --test-reporter=spec).
+# browser tests, so it takes their lock. Extra arguments go to node (e.g. --test-reporter=dot).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
