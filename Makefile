@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps web build run test test-unit test-web test-e2e test-window bench clean
+.PHONY: all deps web build run test test-window bench clean
 
 all: build
 
@@ -24,8 +24,12 @@ run: build
 test: build
 	scripts/test.sh
 
+test-window: build
+	tests/window/run.sh
+
 bench: build
 	scripts/bench.sh
+	scripts/bench-app.sh
 
 clean:
 	rm -rf $(BUILD_DIR) web/build web/.svelte-kit

@@ -9,7 +9,7 @@ APT_PACKAGES=(
 	libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev gperf
 	libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
 	libgtest-dev libbenchmark-dev
-	xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-croscore curl jq
+	xvfb xauth x11-utils imagemagick webkit2gtk-driver chromium fonts-croscore fonts-noto-color-emoji curl jq
 	nodejs npm
 )
 
