@@ -172,7 +172,7 @@ describe('agent library', () => {
 	});
 });
 
-describe.skipIf(!ADMIN_PHONE)('agent creation by an administrator', () => {
+describe('agent creation by an administrator', () => {
 	let context: BrowserContext;
 	let page: Page;
 

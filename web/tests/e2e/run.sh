@@ -22,6 +22,8 @@ for url in "http://127.0.0.1:$PORT/" http://127.0.0.1:4173/; do
 done
 
 export VELTRA_E2E_DATA=$(mktemp -d -t veltra-e2e.XXXXXX)
+# The stand-in's administrator account, for the tests of administrator-only features.
+export VELTRA_ADMIN_PHONE=${VELTRA_ADMIN_PHONE:-13700000001}
 "$BACKEND" --port "$PORT" --data "$VELTRA_E2E_DATA" --reply-delay-ms 5 >"$VELTRA_E2E_DATA/backend.log" 2>&1 &
 backend_pid=$!
 ./node_modules/.bin/vite preview --port 4173 --strictPort >"$VELTRA_E2E_DATA/preview.log" 2>&1 &
