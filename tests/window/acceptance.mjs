@@ -221,6 +221,8 @@ describe('Veltra in its own window', () => {
 		}, { every: 10 });
 		await session.click(await session.find('button.send.stop'));
 		await session.waitForElement('button.send:not(.stop)');
+		// The answer is drawn at most once per frame: let the last received text reach the page.
+		await sleep(300);
 		const stopped = (await replyState()).text;
 		await sleep(1000); // the stand-in would have finished by now had the reply gone on
 		const later = await replyState();
