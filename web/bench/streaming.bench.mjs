@@ -4,7 +4,7 @@
 // Streams a 100 KB Markdown reply with code and mathematics in 5,000 pieces into the real
 // message list in headless Chromium, once with the product's renderer and once with the literal
 // one (whole text lexed again, every answer typeset again, on every piece), and opens a chat of
-// 1,000 messages. Main-thread figures come from Chromium's own task trace.
+// 1,000 messages. Main-thread figures come from Chromium's own task trace (scheduler tasks only).
 //
 //   node bench/streaming.bench.mjs [--pieces 5000] [--size 100000] [--skip-literal] [--no-build]
 import { execFileSync } from 'node:child_process';
@@ -55,7 +55,11 @@ const browser = await chromium.launch({
 	args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-timer-throttling', '--disable-renderer-backgrounding']
 });
 
-const TRACE_CATEGORIES = ['disabled-by-default-devtools.timeline', 'blink.user_timing', '__metadata'];
+// Only the scheduler's task events and the page's marks. The DevTools timeline category also logs
+// every style and layout invalidation with its stack, which makes the literal renderer's trace
+// larger than the biggest string Node can hold.
+const TRACE_CATEGORIES = ['toplevel', 'blink.user_timing', '__metadata'];
+const TASK = 'ThreadControllerImpl::RunTask';
 
 /** Renderer main-thread tasks between two user-timing marks of a trace. */
 function tasksBetween(events, startMark, endMark) {
@@ -63,17 +67,17 @@ function tasksBetween(events, startMark, endMark) {
 	const from = mark(startMark);
 	const to = mark(endMark);
 	if (!from || !to) throw new Error(`marks ${startMark}/${endMark} missing from the trace`);
-	// The page's main thread is the one that recorded the marks.
-	return events.filter(
-		(e) =>
-			e.ph === 'X' &&
-			e.name === 'RunTask' &&
-			e.cat === 'disabled-by-default-devtools.timeline' &&
-			e.pid === from.pid &&
-			e.tid === from.tid &&
-			e.ts + e.dur >= from.ts &&
-			e.ts <= to.ts
-	);
+	// The page's main thread is the one that recorded the marks; a task run inside another
+	// (a nested run loop) is already counted in the outer one.
+	const tasks = events
+		.filter((e) => e.ph === 'X' && e.name === TASK && e.pid === from.pid && e.tid === from.tid && e.ts + e.dur >= from.ts && e.ts <= to.ts)
+		.sort((a, b) => a.ts - b.ts);
+	let outerEnd = -Infinity;
+	return tasks.filter((task) => {
+		if (task.ts + task.dur <= outerEnd) return false;
+		outerEnd = task.ts + task.dur;
+		return true;
+	});
 }
 
 // `tdur` is the thread's CPU time, `dur` the wall time. On a busy machine the wall time of a
@@ -121,6 +125,7 @@ async function run(variant) {
 	const first = tasksBetween(trace, 'stream-start', 'first-tenth-end');
 	const last = tasksBetween(trace, 'last-tenth-start', 'stream-end');
 	const streamedHtml = await page.evaluate(() => window.bench.replyHtml());
+	const formulas = await page.evaluate(() => document.querySelectorAll('.chat-assistant .katex').length);
 	const text = await page.evaluate(() => window.pieces.join(''));
 	const atOnceHtml = await page.evaluate((t) => window.bench.renderAtOnce(t), text);
 
@@ -166,6 +171,7 @@ async function run(variant) {
 		lastPerPiece,
 		identical: streamedHtml === atOnceHtml,
 		htmlLength: streamedHtml.length,
+		formulas,
 		open
 	};
 }
@@ -181,7 +187,7 @@ for (const variant of variants) {
 	console.log(`  longest task                   ${pair(result.longest)}${result.estimated ? '   (first and last 10 %)' : ''}`);
 	console.log(`  time per piece, first 10 %     ${pair(result.firstPerPiece)}`);
 	console.log(`  time per piece, last 10 %      ${pair(result.lastPerPiece)}   (CPU ratio ${(result.lastPerPiece.cpu / result.firstPerPiece.cpu).toFixed(2)})`);
-	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters)`);
+	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters, ${result.formulas} formulas typeset)`);
 	if (result.open) {
 		console.log(`  open a chat of ${OPEN_COUNT} messages: shown after ${ms(result.open.shown)} wall, ${ms(result.open.shownCpu)} main-thread CPU, longest task ${pair(result.open.shownTask)}`);
 		console.log(`    earlier rows added in idle time: ${pair(result.open.drawAllTime)}, longest task ${pair(result.open.drawAllLongest)}, ${result.open.pending} rows left`);
