@@ -251,9 +251,10 @@ describe('Veltra in its own window', () => {
 		const link = await session.waitForElement(`aside a[href="/c/${seen.chatId}"]`);
 		await session.click(link);
 		await waitFor('the chat to open', async () => new URL(await session.url()).pathname === `/c/${seen.chatId}`);
-		const replies = await waitFor('both replies', async () => {
+		const replies = await waitFor('both replies drawn', async () => {
 			const texts = await assistantTexts();
-			return texts.length === 2 && texts;
+			const drawn = await session.execute("return !document.querySelector('.markdown-loading')");
+			return texts.length === 2 && drawn && texts;
 		});
 		assert.deepEqual(replies, seen.replies);
 		const rendered = await session.execute(

@@ -10,7 +10,9 @@ export const REPLY_END = '提示：这是本地替身后端生成的确定性回
 export async function ask(session, question) {
 	const composer = await session.find('#chat-textarea');
 	await session.clear(composer);
-	await session.sendKeys(composer, question + KEYS.enter);
+	await session.sendKeys(composer, question);
+	// Enter on its own, so that it never lands inside the input method's composition of the text.
+	await session.sendKeys(composer, KEYS.enter);
 }
 
 /** Assistant rows, the last one's text, and whether a reply is running (the stop button shows).
