@@ -49,8 +49,10 @@ async function holdApiKeyAnswers() {
 		const request = route.request();
 		if (request.method() === 'GET') return route.continue();
 		bodies.push({ method: request.method(), body: request.postData() });
+		// Take the gate now: release() swaps in a new one, possibly before the fetch below ends.
+		const gate = held;
 		const response = await route.fetch();
-		await held;
+		await gate;
 		await route.fulfill({ response });
 	});
 	return {
