@@ -310,6 +310,22 @@ describe('chat page', () => {
 		await context.close();
 	});
 
+	it('sends a question asked while the stored API key is still loading, without the reminder', async () => {
+		const { context, page, requests } = await openChatPage();
+		await page.route(/\/apikey$/, async (route) => {
+			await new Promise((resolve) => setTimeout(resolve, 1500));
+			await route.continue();
+		});
+		await page.reload();
+		await page.locator('#chat-textarea').waitFor();
+		await ask(page, '马上就问');
+		await waitForReplyEnd(page);
+		expect(await questionTexts(page)).toEqual(['马上就问']);
+		expect((await assistantTexts(page))[0]).toContain('下面是本地示例回答');
+		expect(posts(requests, /^\/api\/tools\/chat$/)).toHaveLength(1);
+		await context.close();
+	});
+
 	it('saves nothing with chat history switched off', async () => {
 		const { context, page, token, requests } = await openChatPage({ settings: { saveChatHistory: false } });
 		await ask(page, '不要保存这个');
