@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // First-page budget: serves the built application, opens the new-chat page in headless
 // Chromium with a stubbed backend (a signed-in user), and prints
-//   - the brotli-compressed bytes of every script and style sheet the page loaded before it
+//   - the brotli-compressed bytes of every script and style sheet the page requested before it
 //     was interactive (fonts and images aside), largest first, with the libraries found in them;
 //   - the time to first paint and first contentful paint.
 // Usage: npm run build && node scripts/first-page-budget.mjs [build dir]
@@ -88,14 +88,18 @@ try {
 	await context.route(`${backend}/**`, stubBackend);
 	const page = await context.newPage();
 
-	const loaded = new Set();
-	page.on('requestfinished', (request) => {
-		if (request.url().startsWith(origin)) loaded.add(new URL(request.url()).pathname);
+	// Requests made before the composer accepted input; what the page fetches later in idle time
+	// (the answer renderer) is not part of the first page.
+	const requested = new Set();
+	let interactive = false;
+	page.on('request', (request) => {
+		if (!interactive && request.url().startsWith(origin)) requested.add(new URL(request.url()).pathname);
 	});
 	await page.goto(`${origin}/`);
-	// Interactive: the composer accepts input, and the page has stopped fetching its own files.
 	await page.locator('#chat-textarea').waitFor({ timeout: 30_000 });
+	interactive = true;
 	await page.waitForLoadState('networkidle');
+	const loaded = requested;
 	const paint = await page.evaluate(() =>
 		Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, Math.round(e.startTime)]))
 	);

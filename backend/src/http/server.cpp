@@ -29,6 +29,9 @@ void configure_server(httplib::Server& server, Services& services) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server.set_payload_max_length(settings.max_body_bytes);
   server.set_keep_alive_timeout(5);
+  // Answers go out as several small writes (headers, then body); without this each one after the
+  // first can wait for the client's delayed acknowledgement, some 40 ms per request.
+  server.set_tcp_nodelay(true);
 
   server.set_pre_routing_handler([&settings](const httplib::Request& req, httplib::Response& res) {
     const bool allowed = apply_cors(settings, req, res);
