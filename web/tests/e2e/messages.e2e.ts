@@ -1,8 +1,9 @@
 // Message display against the stand-in backend: a reply streams in progressively and ends as it
 // is drawn when the chat is opened again; copying, rating, editing and switching branches.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page, Request } from 'playwright-core';
-import { APP_URL, BACKEND_URL, launchBrowser, newPage } from './fixtures';
+import type { Browser } from 'playwright-core';
+import { launchBrowser } from './fixtures';
+import { api, ask, chatIdOf, openChatPage as openChat, until, waitForReplyEnd, type StoredChat } from './chat-steps';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -12,92 +13,7 @@ afterAll(async () => {
 	await browser?.close();
 });
 
-interface StoredMessage {
-	id: string;
-	parentId: string | null;
-	role: string;
-	content: string;
-	rating?: number;
-	originalContent?: string;
-}
-interface StoredChat {
-	chat: { history: { messages: Record<string, StoredMessage>; currentId: string | null } };
-}
-
-async function api<T>(token: string, path: string, init: { method?: string; body?: unknown } = {}): Promise<T> {
-	const res = await fetch(`${BACKEND_URL}/api/v1${path}`, {
-		method: init.method ?? 'GET',
-		headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-		body: init.body === undefined ? undefined : JSON.stringify(init.body)
-	});
-	if (!res.ok) throw new Error(`${path}: ${res.status} ${await res.text()}`);
-	return (await res.json()) as T;
-}
-
-/** Reply stream lines handed to the page `delayMs` apart, so the drawing can be watched. */
-function slowReplies(delayMs: number) {
-	const w = window as unknown as { fetch: typeof fetch };
-	const original = w.fetch.bind(window);
-	w.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
-		const res = await original(input, init);
-		const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
-		if (!url.includes('/api/tools/chat') || !res.body) return res;
-		const reader = res.body.getReader();
-		const stream = new ReadableStream<Uint8Array>({
-			async pull(controller) {
-				const { done, value } = await reader.read();
-				await new Promise((resolve) => setTimeout(resolve, delayMs));
-				if (done) controller.close();
-				else controller.enqueue(value);
-			}
-		});
-		return new Response(stream, { status: res.status, headers: res.headers });
-	};
-}
-
-interface ChatPage {
-	context: BrowserContext;
-	page: Page;
-	errors: string[];
-	token: string;
-	requests: Request[];
-}
-
-async function openChatPage(slowMs = 0): Promise<ChatPage> {
-	const { context, page, errors } = await newPage(browser);
-	if (slowMs) await context.addInitScript(slowReplies, slowMs);
-	const requests: Request[] = [];
-	page.on('request', (request) => requests.push(request));
-	await page.goto(APP_URL);
-	await page.locator('#chat-textarea').waitFor();
-	const token = (await page.evaluate(() => localStorage.getItem('token'))) ?? '';
-	const me = await api<{ id: string }>(token, '/auths/');
-	const key = Array.from({ length: 36 }, () => 'abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789'[Math.floor(Math.random() * 55)]).join('');
-	await api(token, `/users/${me.id}/apikey`, { method: 'POST', body: { api_key: key } });
-	await page.reload();
-	await page.locator('#chat-textarea').waitFor();
-	return { context, page, errors, token, requests };
-}
-
-async function ask(page: Page, question: string) {
-	await page.locator('#chat-textarea').fill(question);
-	await page.locator('#chat-textarea').press('Enter');
-}
-
-async function waitForReplyEnd(page: Page) {
-	await page.getByRole('button', { name: '开启新对话' }).waitFor({ timeout: 30_000 });
-}
-
-const chatIdOf = (page: Page) => new URL(page.url()).pathname.match(/^\/c\/([^/]+)$/)?.[1] ?? '';
-
-async function until<T>(read: () => Promise<T>, ok: (value: T) => boolean, timeoutMs = 15_000): Promise<T> {
-	const end = Date.now() + timeoutMs;
-	for (;;) {
-		const value = await read();
-		if (ok(value) || Date.now() > end) return value;
-		await new Promise((resolve) => setTimeout(resolve, 100));
-	}
-}
+const openChatPage = (slowMs = 0) => openChat(browser, { slowMs });
 
 const storedMessages = async (token: string, id: string) =>
 	Object.values((await api<StoredChat>(token, `/chats/${id}`)).chat.history.messages);
