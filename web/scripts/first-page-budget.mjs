@@ -88,18 +88,29 @@ try {
 	await context.route(`${backend}/**`, stubBackend);
 	const page = await context.newPage();
 
-	// Requests made before the composer accepted input; what the page fetches later in idle time
-	// (the answer renderer) is not part of the first page.
-	const requested = new Set();
-	let interactive = false;
-	page.on('request', (request) => {
-		if (!interactive && request.url().startsWith(origin)) requested.add(new URL(request.url()).pathname);
+	// Files requested before the composer was on the page, timed inside the page so that what
+	// it fetches later in idle time (the answer renderer) is never counted by a late look.
+	await context.addInitScript(() => {
+		const mark = () => {
+			if (document.getElementById('chat-textarea')) {
+				window.composerShownAt = performance.now();
+				observer.disconnect();
+			}
+		};
+		const observer = new MutationObserver(mark);
+		observer.observe(document, { childList: true, subtree: true });
 	});
 	await page.goto(`${origin}/`);
 	await page.locator('#chat-textarea').waitFor({ timeout: 30_000 });
-	interactive = true;
 	await page.waitForLoadState('networkidle');
-	const loaded = requested;
+	const loaded = new Set(
+		await page.evaluate((from) => {
+			const own = [{ name: location.href, startTime: 0 }, ...performance.getEntriesByType('resource')];
+			return own
+				.filter((entry) => entry.name.startsWith(from) && entry.startTime <= window.composerShownAt)
+				.map((entry) => new URL(entry.name).pathname);
+		}, origin)
+	);
 	const paint = await page.evaluate(() =>
 		Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, Math.round(e.startTime)]))
 	);
