@@ -24,6 +24,7 @@ const option = (name, fallback) => {
 const PIECES = option('pieces', 5000);
 const SIZE = option('size', 100_000);
 const OPEN_COUNT = option('open', 1000);
+const LITERAL_SAMPLE = 100;
 const variants = args.includes('--skip-literal') ? ['incremental'] : ['incremental', 'literal'];
 
 if (!args.includes('--no-build')) {
@@ -102,28 +103,30 @@ async function run(variant) {
 
 	await browser.startTracing(page, { categories: TRACE_CATEGORIES });
 	// The literal renderer's cost grows with the text on every piece; streaming all 5,000 pieces
-	// through it takes most of an hour on a shared machine. Its middle 80 % arrive as one piece,
-	// and its whole-reply time is estimated from the first and last tenths (the per-piece cost
-	// grows linearly with the length, so the average of the two ends is the average piece).
+	// through it takes most of an hour on a shared machine. It is timed over the first and the
+	// last LITERAL_SAMPLE pieces, everything between arriving as one piece, and its whole-reply
+	// time is estimated from the two (the per-piece cost grows linearly with the length, so the
+	// average of the two ends is the average piece).
 	const full = variant === 'incremental';
-	const wall = await page.evaluate(async ({ count, tenth, full }) => {
+	const sample = full ? tenth : Math.min(tenth, LITERAL_SAMPLE);
+	const wall = await page.evaluate(async ({ count, sample, full }) => {
 		const started = performance.now();
 		performance.mark('stream-start');
-		await window.bench.stream(window.pieces, 0, tenth);
-		performance.mark('first-tenth-end');
-		if (full) await window.bench.stream(window.pieces, tenth, count - tenth);
-		else await window.bench.stream([window.pieces.slice(tenth, count - tenth).join('')], 0, 1);
-		performance.mark('last-tenth-start');
-		await window.bench.stream(window.pieces, count - tenth, count);
+		await window.bench.stream(window.pieces, 0, sample);
+		performance.mark('first-sample-end');
+		if (full) await window.bench.stream(window.pieces, sample, count - sample);
+		else await window.bench.stream([window.pieces.slice(sample, count - sample).join('')], 0, 1);
+		performance.mark('last-sample-start');
+		await window.bench.stream(window.pieces, count - sample, count);
 		await window.bench.finishReply();
 		performance.mark('stream-end');
 		return performance.now() - started;
-	}, { count: PIECES, tenth, full });
+	}, { count: PIECES, sample, full });
 	const trace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
 
 	const all = tasksBetween(trace, 'stream-start', 'stream-end');
-	const first = tasksBetween(trace, 'stream-start', 'first-tenth-end');
-	const last = tasksBetween(trace, 'last-tenth-start', 'stream-end');
+	const first = tasksBetween(trace, 'stream-start', 'first-sample-end');
+	const last = tasksBetween(trace, 'last-sample-start', 'stream-end');
 	const streamedHtml = await page.evaluate(() => window.bench.replyHtml());
 	const formulas = await page.evaluate(() => document.querySelectorAll('.chat-assistant .katex').length);
 	const text = await page.evaluate(() => window.pieces.join(''));
@@ -157,12 +160,13 @@ async function run(variant) {
 		};
 	}
 	await page.close();
-	const firstPerPiece = { cpu: sum(first) / tenth, wall: sum(first, 'dur') / tenth };
-	const lastPerPiece = { cpu: sum(last) / tenth, wall: sum(last, 'dur') / tenth };
+	const firstPerPiece = { cpu: sum(first) / sample, wall: sum(first, 'dur') / sample };
+	const lastPerPiece = { cpu: sum(last) / sample, wall: sum(last, 'dur') / sample };
 	return {
 		variant,
 		wall,
 		estimated: !full,
+		sample,
 		total: full
 			? both(sum, all)
 			: { cpu: ((firstPerPiece.cpu + lastPerPiece.cpu) / 2) * PIECES, wall: ((firstPerPiece.wall + lastPerPiece.wall) / 2) * PIECES },
@@ -182,11 +186,12 @@ for (const variant of variants) {
 	results.push(result);
 	console.log(`\n${variant} renderer: ${PIECES} pieces, ${SIZE} characters`);
 	console.log(
-		`  main-thread time, whole reply  ${pair(result.total)}   ${result.estimated ? '(estimated from the first and last 10 %)' : `(stream took ${ms(result.wall)})`}`
+		`  main-thread time, whole reply  ${pair(result.total)}   ${result.estimated ? `(estimated from the first and last ${result.sample} pieces)` : `(stream took ${ms(result.wall)})`}`
 	);
-	console.log(`  longest task                   ${pair(result.longest)}${result.estimated ? '   (first and last 10 %)' : ''}`);
-	console.log(`  time per piece, first 10 %     ${pair(result.firstPerPiece)}`);
-	console.log(`  time per piece, last 10 %      ${pair(result.lastPerPiece)}   (CPU ratio ${(result.lastPerPiece.cpu / result.firstPerPiece.cpu).toFixed(2)})`);
+	console.log(`  longest task                   ${pair(result.longest)}${result.estimated ? `   (first and last ${result.sample} pieces)` : ''}`);
+	const part = result.estimated ? `${result.sample} pieces` : '10 %';
+	console.log(`  ${`time per piece, first ${part}`.padEnd(33)}${pair(result.firstPerPiece)}`);
+	console.log(`  ${`time per piece, last ${part}`.padEnd(33)}${pair(result.lastPerPiece)}   (CPU ratio ${(result.lastPerPiece.cpu / result.firstPerPiece.cpu).toFixed(2)})`);
 	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters, ${result.formulas} formulas typeset)`);
 	if (result.open) {
 		console.log(`  open a chat of ${OPEN_COUNT} messages: shown after ${ms(result.open.shown)} wall, ${ms(result.open.shownCpu)} main-thread CPU, longest task ${pair(result.open.shownTask)}`);

@@ -49,6 +49,44 @@ describe('message display', () => {
 		await context.close();
 	});
 
+	it('keeps the end of a streaming reply in view, and leaves the view where the person scrolled it', async () => {
+		const { context, page, errors } = await openChatPage(40);
+		await page.setViewportSize({ width: 900, height: 480 });
+		const distanceFromBottom = () =>
+			page.evaluate(() => {
+				const list = document.getElementById('messages-container')!;
+				return list.scrollHeight - list.scrollTop - list.clientHeight;
+			});
+
+		await ask(page, '请用代码和公式解释求和');
+		await page.locator('.response-message .chat-assistant').waitFor();
+		const whileStreaming: number[] = [];
+		while (await page.getByRole('button', { name: 'stop' }).count()) {
+			whileStreaming.push(await distanceFromBottom());
+			await page.waitForTimeout(30);
+		}
+		await waitForReplyEnd(page);
+		expect(await page.evaluate(() => document.getElementById('messages-container')!.scrollHeight)).toBeGreaterThan(600);
+		// Between two samples a line may arrive that is not yet drawn; most samples see the end.
+		whileStreaming.sort((a, b) => a - b);
+		expect(whileStreaming.length).toBeGreaterThan(10);
+		expect(whileStreaming[Math.floor(whileStreaming.length * 0.75)]).toBeLessThanOrEqual(2);
+		// Drawing may trail the text by a frame or two; then the view rests on the end.
+		expect(await until(distanceFromBottom, (distance) => distance <= 2)).toBeLessThanOrEqual(2);
+
+		await ask(page, '再解释一遍');
+		await until(() => page.locator('.response-message').count(), (count) => count === 2);
+		await page.locator('#messages-container').hover();
+		await page.mouse.wheel(0, -5000);
+		const scrollTop = () => page.evaluate(() => document.getElementById('messages-container')!.scrollTop);
+		expect(await until(scrollTop, (top) => top === 0)).toBe(0);
+		await waitForReplyEnd(page);
+		await page.waitForTimeout(300);
+		expect(await scrollTop()).toBe(0);
+		expect(errors).toEqual([]);
+		await context.close();
+	});
+
 	it('copies a reply and a code block, and rates a reply up and down', async () => {
 		const { context, page, token } = await openChatPage();
 		await ask(page, '解释一下部分和');

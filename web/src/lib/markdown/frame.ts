@@ -27,3 +27,16 @@ export function beforeNextFrame(job: () => void): void {
 export function cancelFrameJob(job: () => void): void {
 	waiting.delete(job);
 }
+
+/**
+ * Runs `job` in a task of its own, soon after the current one. Unlike a zero timeout, this is
+ * neither delayed by nesting nor slowed down in a hidden window.
+ */
+export function inNextTask(job: () => void): void {
+	const channel = new MessageChannel();
+	channel.port1.onmessage = () => {
+		channel.port1.close();
+		job();
+	};
+	channel.port2.postMessage(null);
+}

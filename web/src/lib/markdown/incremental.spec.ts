@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { IncrementalBlocks } from './incremental';
+import { IncrementalBlocks, nextShownText } from './incremental';
 import { renderBlocks } from './render';
 
 const REPLY = `# Heading one
@@ -126,5 +126,29 @@ describe('IncrementalBlocks', () => {
 	it('treats carriage returns like line feeds', () => {
 		const blocks = new IncrementalBlocks();
 		expect(blocks.update('a\r\n\r\nb')).toEqual(renderBlocks('a\n\nb'));
+	});
+});
+
+describe('nextShownText', () => {
+	it.each([
+		['a short addition is drawn whole', 'abc', 'abcdef', 10, 'abcdef'],
+		['a burst is drawn a step at a time', 'ab', 'ab' + 'x'.repeat(30), 10, 'ab' + 'x'.repeat(10)],
+		['a replaced text is drawn at once', 'old text', 'new' + 'y'.repeat(40), 10, 'new' + 'y'.repeat(40)],
+		['a step never ends between the halves of a surrogate pair', '', 'abcd😀efghijkl', 5, 'abcd😀']
+	])('%s', (_case, shown, text, step, expected) => {
+		expect(nextShownText(shown, text, step)).toBe(expected);
+	});
+
+	it('reaches the whole text of a burst in steps, and a streamed reply ends as rendered at once', () => {
+		const blocks = new IncrementalBlocks();
+		let shown = '';
+		let steps = 0;
+		while (shown !== REPLY) {
+			shown = nextShownText(shown, REPLY, 100);
+			blocks.update(shown);
+			steps++;
+		}
+		expect(steps).toBe(Math.ceil(REPLY.length / 100));
+		expect(blocks.update(shown)).toEqual(renderBlocks(REPLY));
 	});
 });

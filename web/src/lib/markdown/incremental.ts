@@ -55,3 +55,18 @@ function settleCount(tokens: Token[]): number {
 	}
 	return 0;
 }
+
+/**
+ * Most characters one frame adds to a streaming reply. A burst (a slow frame, a large network
+ * read) is drawn over several frames, so that no frame has to lay out all of it at once.
+ */
+export const FRAME_STEP = 1200;
+
+/** The text to draw next, given the text drawn now: the whole text, or a step closer to it. */
+export function nextShownText(shown: string, text: string, step = FRAME_STEP): string {
+	if (text.length - shown.length <= step || !text.startsWith(shown)) return text;
+	let end = shown.length + step;
+	// Never between the two halves of a surrogate pair.
+	if (/[\uD800-\uDBFF]/.test(text[end - 1])) end++;
+	return text.slice(0, end);
+}

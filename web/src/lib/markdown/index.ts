@@ -1,5 +1,5 @@
 export { renderBlocks, blockHtml, type Block } from './render';
-export { IncrementalBlocks } from './incremental';
+export { IncrementalBlocks, nextShownText } from './incremental';
 export { sanitizeHtml } from './sanitize';
 export { typesetMath, mayHoldMath, MATH_DELIMITERS } from './math';
 export { highlightCode } from './highlight';

@@ -33,8 +33,10 @@ export function mayHoldMath(text: string): boolean {
 	return text.includes('$') || text.includes('\\(') || text.includes('\\[') || text.includes('[ ');
 }
 
-export function typesetMath(element: HTMLElement): void {
-	renderMathInElement(element, {
+/** Typesets the formulas in the text of `root` (an element, or a fragment not yet in the page). */
+export function typesetMath(root: HTMLElement | DocumentFragment): void {
+	// The automatic renderer only walks child nodes, which a fragment has as well.
+	renderMathInElement(root as HTMLElement, {
 		delimiters: MATH_DELIMITERS,
 		throwOnError: false,
 		// A half-received formula is left as text rather than logged on every piece.

@@ -1,19 +1,28 @@
-// Inserting a block's HTML and typesetting its mathematics. The typeset result of a block is
-// remembered, so a block drawn again (another mount, a re-opened chat) is not typeset again.
+// Drawing a block's HTML with its mathematics typeset. A streaming reply typesets its changed
+// blocks in a task ahead of the frame; the frame then only moves the finished nodes in.
 import { mayHoldMath, typesetMath } from './math';
 
-const LIMIT = 2000;
-const typeset = new Map<string, string>();
+/** Typeset blocks waiting for their frame, by their HTML. */
+const ready = new Map<string, DocumentFragment>();
+const READY_LIMIT = 64;
+
+/** Typesets `html` ahead of `drawBlock`. */
+export function prepareBlock(html: string): void {
+	if (!mayHoldMath(html) || ready.has(html)) return;
+	const template = document.createElement('template');
+	template.innerHTML = html;
+	typesetMath(template.content);
+	if (ready.size >= READY_LIMIT) ready.delete(ready.keys().next().value as string);
+	ready.set(html, template.content);
+}
 
 export function drawBlock(element: HTMLElement, html: string): void {
-	const known = typeset.get(html);
-	if (known !== undefined) {
-		element.innerHTML = known;
+	const prepared = ready.get(html);
+	if (prepared) {
+		ready.delete(html);
+		element.replaceChildren(prepared);
 		return;
 	}
 	element.innerHTML = html;
-	if (!mayHoldMath(html)) return;
-	typesetMath(element);
-	if (typeset.size >= LIMIT) typeset.delete(typeset.keys().next().value as string);
-	typeset.set(html, element.innerHTML);
+	if (mayHoldMath(html)) typesetMath(element);
 }
