@@ -27,10 +27,25 @@ def total(values):
 
 export function warmUpRenderer(idle: (job: () => void) => void): void {
 	let blocks: Block[] = [];
+	const drawn = document.createElement('div');
 	const steps = [
 		() => (blocks = new IncrementalBlocks().update(SAMPLE)),
-		() => blocks.forEach((block) => block.kind === 'html' && drawBlock(document.createElement('div'), block.html)),
-		() => blocks.forEach((block) => block.kind === 'code' && highlightCode(block.code, block.lang))
+		() =>
+			blocks.forEach((block) => {
+				if (block.kind !== 'html') return;
+				const element = document.createElement('div');
+				drawBlock(element, block.html);
+				drawn.append(element);
+			}),
+		() => blocks.forEach((block) => block.kind === 'code' && highlightCode(block.code, block.lang)),
+		() => {
+			// Laid out once, out of sight, so that the formulas' fonts are fetched now and do not
+			// arrive in the middle of the first answer, making the whole page lay out again.
+			drawn.style.cssText = 'position: absolute; left: -10000px; top: 0; width: 40rem; visibility: hidden';
+			document.body.append(drawn);
+			void drawn.offsetHeight;
+			drawn.remove();
+		}
 	];
 	const next = () => {
 		steps.shift()?.();
