@@ -3,21 +3,12 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { APP_URL, BACKEND_URL, launchBrowser, newPage } from './fixtures';
+import { api } from './chat-steps';
 
 let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 let token = '';
-
-async function api<T>(path: string, init: { method?: string; json?: unknown } = {}): Promise<T> {
-	const res = await fetch(`${BACKEND_URL}/api/v1${path}`, {
-		method: init.method ?? 'GET',
-		headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-		body: init.json === undefined ? undefined : JSON.stringify(init.json)
-	});
-	if (!res.ok) throw new Error(`${path}: ${res.status} ${await res.text()}`);
-	return (await res.json()) as T;
-}
 
 const message = (id: string, parentId: string | null, childrenIds: string[], role: string, content: string) => ({
 	id,
@@ -63,7 +54,7 @@ afterAll(async () => {
 describe('shared chat page', () => {
 	it('shows the chat read-only with its title, date and switchable branches', async () => {
 		const noon = new Date(2024, 2, 9, 12).getTime();
-		const entry = await api<{ id: string }>('/chats/new', { method: 'POST', json: { chat: branchedRecord('一次分享的会话', noon) } });
+		const entry = await api<{ id: string }>(token, '/chats/new', { method: 'POST', body: { chat: branchedRecord('一次分享的会话', noon) } });
 		const { name } = await (await fetch(`${BACKEND_URL}/api/config`)).json();
 
 		await page.goto(`${APP_URL}/s/${entry.id}`);
@@ -90,12 +81,12 @@ describe('shared chat page', () => {
 		await page.getByRole('button', { name: 'previous' }).click();
 		await page.getByText('第一个回答').waitFor();
 		await page.waitForTimeout(300);
-		const stored = await api<{ chat: { history: { currentId: string } } }>(`/chats/${entry.id}`);
+		const stored = await api<{ chat: { history: { currentId: string } } }>(token, `/chats/${entry.id}`);
 		expect(stored.chat.history.currentId).toBe('a2');
 	});
 
 	it('shows "未知时间" for a chat without a timestamp', async () => {
-		const entry = await api<{ id: string }>('/chats/new', { method: 'POST', json: { chat: branchedRecord('没有时间的会话') } });
+		const entry = await api<{ id: string }>(token, '/chats/new', { method: 'POST', body: { chat: branchedRecord('没有时间的会话') } });
 		await page.goto(`${APP_URL}/s/${entry.id}`);
 		await page.getByRole('heading', { name: '没有时间的会话' }).waitFor();
 		expect(await page.getByText('未知时间').count()).toBe(1);
@@ -103,9 +94,9 @@ describe('shared chat page', () => {
 
 	it('builds the tree from the message list when the record has none', async () => {
 		const record = branchedRecord('只有消息列表');
-		const entry = await api<{ id: string }>('/chats/new', {
+		const entry = await api<{ id: string }>(token, '/chats/new', {
 			method: 'POST',
-			json: { chat: { title: record.title, messages: record.messages } }
+			body: { chat: { title: record.title, messages: record.messages } }
 		});
 		await page.goto(`${APP_URL}/s/${entry.id}`);
 		await page.getByText('第二个回答').waitFor();

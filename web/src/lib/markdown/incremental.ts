@@ -60,7 +60,7 @@ function settleCount(tokens: Token[]): number {
  * Most characters one frame adds to a streaming reply. A burst (a slow frame, a large network
  * read) is drawn over several frames, so that no frame has to lay out all of it at once.
  */
-export const FRAME_STEP = 1200;
+const FRAME_STEP = 1200;
 
 /** The text to draw next, given the text drawn now: the whole text, or a step closer to it. */
 export function nextShownText(shown: string, text: string, step = FRAME_STEP): string {
