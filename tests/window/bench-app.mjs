@@ -114,10 +114,10 @@ try {
 	await sleep(SETTLE_MS);
 	const atStart = memoryOf(host);
 
-	const finish = (rows) =>
+	const finish = (questions) =>
 		waitFor('a reply', async () => {
 			const state = await replyState(session);
-			return state.rows === rows && !state.running && state.text.includes(REPLY_END);
+			return state.messages === 2 * questions && !state.running && state.text.includes(REPLY_END);
 		}, { ms: 60000, every: 20 });
 	await ask(session, '怎样用 Python 计算前 n 个正整数之和？');
 	await finish(1);
@@ -136,7 +136,7 @@ try {
 		await ask(session, `第 ${asked + 1} 个问题：怎样计算前 n 个正整数之和？`);
 		await finish(asked + 1);
 	}
-	const messages = await session.execute('return document.querySelectorAll("#messages-container .message").length');
+	const { messages } = await replyState(session);
 	await sleep(2 * SETTLE_MS);
 	const afterChat = memoryOf(host);
 	const minimalAfterLoad = {

@@ -15,12 +15,18 @@ export async function ask(session, question) {
 	await session.sendKeys(composer, KEYS.enter);
 }
 
-/** Assistant rows, the last one's text, and whether a reply is running (the stop button shows).
- *  Rows use content-visibility, so the text is read from the DOM rather than from the layout. */
+/** Assistant rows drawn, the messages in the chat (a long chat draws only the rows near the view),
+ *  the last answer's text, and whether a reply is running (the stop button shows).
+ *  Parts of an answer use content-visibility, so the text is read from the DOM rather than from the layout. */
 export const replyState = (session) =>
 	session.execute(
 		`const rows = [...document.querySelectorAll(arguments[0])];
-		 return { rows: rows.length, text: rows.at(-1)?.textContent ?? '', running: !!document.querySelector('button.send.stop') };`,
+		 return {
+		   rows: rows.length,
+		   messages: Number(document.querySelector('[data-messages]')?.dataset.messages ?? 0),
+		   text: rows.at(-1)?.textContent ?? '',
+		   running: !!document.querySelector('button.send.stop')
+		 };`,
 		[ASSISTANT]
 	);
 

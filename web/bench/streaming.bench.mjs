@@ -140,13 +140,15 @@ async function run(variant) {
 			performance.mark('open-start');
 			const shown = await window.bench.open(count);
 			performance.mark('open-shown');
-			// Let the idle-time drawing of the earlier replies finish, to see its longest task.
-			const deadline = performance.now() + 30_000;
-			while (window.bench.pendingReplies() > 0 && performance.now() < deadline) {
-				await new Promise((resolve) => setTimeout(resolve, 50));
+			// Let the rows near the view settle, then scroll to the top, half a screen a frame.
+			await new Promise((resolve) => setTimeout(resolve, 200));
+			const root = document.getElementById('messages-container');
+			while (root.scrollTop > 0) {
+				root.scrollTop -= root.clientHeight / 2;
+				await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
 			}
 			performance.mark('open-all');
-			return { shown, pending: window.bench.pendingReplies() };
+			return { shown, drawn: window.bench.drawnRows() };
 		}, OPEN_COUNT);
 		const openTrace = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
 		const untilShown = tasksBetween(openTrace, 'open-start', 'open-shown');
@@ -155,8 +157,8 @@ async function run(variant) {
 			...openMs,
 			shownCpu: sum(untilShown),
 			shownTask: both(longest, untilShown),
-			drawAllTime: both(sum, afterShown),
-			drawAllLongest: both(longest, afterShown)
+			scrollTime: both(sum, afterShown),
+			scrollLongest: both(longest, afterShown)
 		};
 	}
 	await page.close();
@@ -195,7 +197,7 @@ for (const variant of variants) {
 	console.log(`  streamed HTML identical to rendering the final text at once: ${result.identical} (${result.htmlLength} characters, ${result.formulas} formulas typeset)`);
 	if (result.open) {
 		console.log(`  open a chat of ${OPEN_COUNT} messages: shown after ${ms(result.open.shown)} wall, ${ms(result.open.shownCpu)} main-thread CPU, longest task ${pair(result.open.shownTask)}`);
-		console.log(`    earlier rows added in idle time: ${pair(result.open.drawAllTime)}, longest task ${pair(result.open.drawAllLongest)}, ${result.open.pending} rows left`);
+		console.log(`    scrolled to its top half a screen a frame: ${pair(result.open.scrollTime)}, longest task ${pair(result.open.scrollLongest)}, ${result.open.drawn} rows drawn at the end`);
 	}
 }
 if (results.length === 2) {

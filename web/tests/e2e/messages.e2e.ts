@@ -2,7 +2,7 @@
 // is drawn when the chat is opened again; copying, rating, editing and switching branches.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchBrowser } from './fixtures';
+import { APP_URL, launchBrowser } from './fixtures';
 import { api, ask, chatIdOf, openChatPage as openChat, until, waitForReplyEnd, type StoredChat } from './chat-steps';
 
 let browser: Browser;
@@ -83,6 +83,76 @@ describe('message display', () => {
 		await waitForReplyEnd(page);
 		await page.waitForTimeout(300);
 		expect(await scrollTop()).toBe(0);
+		expect(errors).toEqual([]);
+		await context.close();
+	});
+
+	it('draws a long chat near the view only, and keeps what is on screen in place while scrolling through it', async () => {
+		const { context, page, errors, token } = await openChatPage();
+		// Sixty questions and answers of varied heights, each answer with a formula.
+		const messages: Record<string, object> = {};
+		let parentId: string | null = null;
+		for (let i = 1; i <= 60; i++) {
+			const paragraphs = Array.from({ length: (i % 5) + 1 }, (_, n) => `第 ${n + 1} 段：部分和 $S_${i} = ${i}(${i}+1)/2$。`);
+			const q = `q${i}`;
+			const a = `a${i}`;
+			messages[q] = { id: q, parentId, childrenIds: [a], role: 'user', content: `第 ${i} 个问题`, timestamp: 1710000000 };
+			messages[a] = { id: a, parentId: q, childrenIds: [], role: 'assistant', content: `第 ${i} 个回答\n\n${paragraphs.join('\n\n')}`, model: '', done: true, timestamp: 1710000000 };
+			if (parentId) (messages[parentId] as { childrenIds: string[] }).childrenIds = [q];
+			parentId = a;
+		}
+		const chat = { title: '很长的对话', models: [], options: {}, messages: Object.values(messages), history: { messages, currentId: 'a60' } };
+		const entry = await api<{ id: string }>(token, '/chats/new', { method: 'POST', body: { chat } });
+
+		await page.goto(`${APP_URL}/c/${entry.id}`);
+		await page.getByText('第 60 个回答').waitFor();
+		expect(await page.locator('[data-messages]').getAttribute('data-messages')).toBe('120');
+		const drawnRows = () => page.locator('#messages-container .message[data-message-id]').count();
+		expect(await drawnRows()).toBeLessThan(30);
+
+		// Half a screen at a time to the top: the row that was at the top of the view moves by the
+		// distance scrolled (to a pixel or two of rounding), while pages are drawn above it and
+		// others let go below.
+		const upward = await page.evaluate(async () => {
+			const root = document.getElementById('messages-container')!;
+			// WebKit, the window's engine, does not anchor the scroll position itself.
+			root.style.overflowAnchor = 'none';
+			const settle = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 20)));
+			const drift: number[] = [];
+			let most = 0;
+			await settle();
+			for (let step = 0; step < 400 && root.scrollTop > 0; step++) {
+				const viewTop = root.getBoundingClientRect().top;
+				const row = [...root.querySelectorAll<HTMLElement>('.message[data-message-id]')].find(
+					(element) => element.getBoundingClientRect().bottom > viewTop
+				)!;
+				const before = row.getBoundingClientRect().top;
+				const from = root.scrollTop;
+				root.scrollTop = from - root.clientHeight / 2;
+				const scrolled = from - root.scrollTop;
+				await settle();
+				await settle();
+				const after = root.querySelector(`[data-message-id="${row.dataset.messageId}"]`)!.getBoundingClientRect().top;
+				drift.push(Math.abs(after - before - scrolled));
+				most = Math.max(most, root.querySelectorAll('.message[data-message-id]').length);
+			}
+			return { drift: Math.max(...drift), steps: drift.length, most, top: root.scrollTop };
+		});
+		expect(upward.top).toBe(0);
+		expect(upward.steps).toBeGreaterThan(10);
+		expect(upward.drift).toBeLessThanOrEqual(2);
+		expect(upward.most).toBeLessThan(40);
+		await page.getByText('第 1 个问题', { exact: true }).waitFor();
+		// the middle of the chat is let go; the last rows stay drawn
+		expect(await page.getByText('第 30 个回答').count()).toBe(0);
+
+		// Back to the end in one jump: the last answer is drawn again.
+		await page.evaluate(() => {
+			const root = document.getElementById('messages-container')!;
+			root.scrollTop = root.scrollHeight;
+		});
+		await page.getByText('第 60 个回答').waitFor();
+		expect(await page.getByText('第 1 个问题', { exact: true }).count()).toBe(0);
 		expect(errors).toEqual([]);
 		await context.close();
 	});

@@ -150,7 +150,7 @@ void build_window(Shell& shell, WebKitWebContext* web_context) {
   gtk_window_set_icon(window, icon.get());
 
   // WebKitGTK has no zoom hot keys of its own and accepts dropped files by default, so the
-  // defaults already match; the view is otherwise left as WebKit configures it.
+  // defaults already match; apart from how it paints (below), the view is left as WebKit configures it.
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                             "web-context",
                                             web_context,
@@ -158,9 +158,13 @@ void build_window(Shell& shell, WebKitWebContext* web_context) {
                                             gboolean(context.launch.automation),
                                             nullptr));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
+  // The pages are text, forms and pictures, which look the same painted on the CPU. GPU
+  // compositing made the web process about 85 MB larger at start, and it kept growing with
+  // every chat drawn, by up to 200 MB over a hundred messages on a machine without a GPU.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Under a probe (tests, benchmarks) the page's console goes to standard output, where a failure can be read.
-  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(shell.view),
-                                                              !context.probe_script.empty());
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, !context.probe_script.empty());
 
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
