@@ -128,7 +128,22 @@ GObjectPtr<WebKitWebContext> make_web_context(const app::Context& context) {
                                                                                      "base-cache-directory",
                                                                                      context.cache_dir.c_str(),
                                                                                      nullptr)));
-  GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_with_website_data_manager(data.get()));
+  // By default WebKit starts giving memory back only when a web process passes a third of the
+  // machine's memory (at most 3 GB). A chat window stays open all day and should give back what a
+  // long chat left behind: with a 300 MB limit it drops caches and returns freed memory past 30 %
+  // of it and collects garbage as well past 60 %, checking every 5 seconds.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, 300);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.3);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.6);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 5);
+  GObjectPtr<WebKitWebContext> web_context(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT,
+                                                                           "website-data-manager",
+                                                                           data.get(),
+                                                                           "memory-pressure-settings",
+                                                                           memory,
+                                                                           nullptr)));
+  webkit_memory_pressure_settings_free(memory);
   gtk::register_app_scheme(web_context.get(), *context.assets);
   // Never on in normal runs: automation lets another process drive the page.
   webkit_web_context_set_automation_allowed(web_context.get(), context.launch.automation);
