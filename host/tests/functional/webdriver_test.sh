@@ -58,13 +58,15 @@ url=$(curl -s "$base/session/$sid/url" | jq -r .value)
 text=$(jq -n '{script: "return document.getElementById(\"app\").textContent", args: []}' |
 	curl -s -X POST "$base/session/$sid/execute/sync" -H 'Content-Type: application/json' -d @- | jq -r .value)
 [ "$text" = "hello fixture" ] || fail "the page's modules did not run: $text"
+# The screen itself, not the driver's snapshot: the host paints on the CPU, and then WebKit's
+# snapshot waits for the next paint, which a page that never changes does not make.
 for _ in $(seq 20); do # painting may lag behind the page's load
-	curl -s "$base/session/$sid/screenshot" | jq -r .value | base64 -d >"$work/shot.png"
+	import -display "$DISPLAY" -window root "$work/shot.png"
 	colours=$(convert "$work/shot.png" -format '%k' info:)
 	[ "$colours" -gt 8 ] && break
 	sleep 0.5
 done
-[ "$colours" -gt 8 ] || fail "the WebDriver screenshot is blank"
+[ "$colours" -gt 8 ] || fail "the window is blank"
 curl -s -X DELETE "$base/session/$sid" >/dev/null
 
 # Without the flag the host never answers the driver, so the request runs into its time limit.
