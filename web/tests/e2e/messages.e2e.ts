@@ -78,6 +78,11 @@ describe('message display', () => {
 		await until(() => page.locator('.response-message').count(), (count) => count === 2);
 		await page.locator('#messages-container').hover();
 		await page.mouse.wheel(0, -5000);
+		// Chromium applies a wheel as a distance measured from where its scrolling thread last saw
+		// the list, so when the list's own move to the end lands first the wheel stops short of the
+		// top. Either way the view lets go of the end; a second turn of the wheel reaches the top.
+		expect(await until(distanceFromBottom, (distance) => distance > 200)).toBeGreaterThan(200);
+		await page.mouse.wheel(0, -5000);
 		const scrollTop = () => page.evaluate(() => document.getElementById('messages-container')!.scrollTop);
 		expect(await until(scrollTop, (top) => top === 0)).toBe(0);
 		await waitForReplyEnd(page);
